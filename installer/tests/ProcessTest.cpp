@@ -1,0 +1,102 @@
+#include "TestSupport.h"
+#include "utils/Exception.h"
+#include "utils/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr DWORD kStartFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+
+std::unique_ptr<Utils::Process> StartStandIn(const std::wstring &program)
+{
+    return std::make_unique<Utils::Process>(L"\"" + program + L"\" /S", kStartFlags, SW_HIDE);
+}
+
+std::string ReadAllOutput(Utils::Process &process)
+{
+    std::string output;
+    char buffer[64];
+    DWORD bytesRead = 0;
+    while (process.ReadOutput(buffer, sizeof(buffer), bytesRead)) {
+        output.append(buffer, bytesRead);
+    }
+    return output;
+}
+
+TEST(Process, ReadsTheChildsOutputUntilItEndsAndSeesTheExit)
+{
+    TestSupport::ScratchFolder folder;
+    const std::wstring program = TestSupport::InstallStandIn(
+        folder.Path(), "out Progress=0.5\\n\nerr 100\nout A\\x00B\nexit 3\n");
+    auto process = StartStandIn(program);
+
+    EXPECT_EQ(ReadAllOutput(*process), std::string("Progress=0.5\nA\0B", 16));
+    process->Wait();
+    EXPECT_TRUE(process->HasExited());
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process->ProcessHandle(), &exitCode);
+    EXPECT_EQ(exitCode, 3u);
+    process->Close();
+    process->Close();
+    EXPECT_EQ(process->ProcessHandle(), nullptr);
+}
+
+TEST(Process, AChildThatExitsWith259CountsAsRunning)
+{
+    TestSupport::ScratchFolder folder;
+    auto process = StartStandIn(TestSupport::InstallStandIn(folder.Path(), "exit 259\n"));
+    ASSERT_TRUE(process->WaitForExit(30000));
+    EXPECT_FALSE(process->HasExited());
+}
+
+TEST(Process, AChildThatClosesItsOutputFailsEveryReadWhileItRuns)
+{
+    TestSupport::ScratchFolder folder;
+    auto process =
+        StartStandIn(TestSupport::InstallStandIn(folder.Path(), "closeout\nsleep 30000\n"));
+    char buffer[16];
+    DWORD bytesRead = 1;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(process->ReadOutput(buffer, sizeof(buffer), bytesRead));
+        EXPECT_EQ(bytesRead, 0u);
+    }
+    DWORD available = 0;
+    EXPECT_FALSE(process->PeekOutput(available));
+    EXPECT_FALSE(process->HasExited());
+    TestSupport::EndProcess(process->ProcessId());
+}
+
+TEST(Process, FailsToStartWithAnEmptyException)
+{
+    TestSupport::ScratchFolder folder;
+    const std::wstring program = TestSupport::InstallStandIn(folder.Path(), "");
+    const std::wstring tooLong = L"\"" + program + L"\" " + std::wstring(1024, L'x');
+    const std::wstring commandLines[] = {
+        L"\"" + folder.File(L"missing.exe") + L"\"",
+        tooLong.substr(0, 1024),
+    };
+    for (const std::wstring &commandLine : commandLines) {
+        try {
+            Utils::Process process(commandLine, kStartFlags, SW_HIDE);
+            ADD_FAILURE() << "started a command line of " << commandLine.size() << " characters";
+        } catch (const Utils::Exception &error) {
+            EXPECT_STREQ(error.what(), "");
+        }
+    }
+    // 1023 characters still fit.
+    Utils::Process fits(tooLong.substr(0, 1023), kStartFlags, SW_HIDE);
+    EXPECT_TRUE(fits.WaitForExit(30000));
+}
+
+TEST(Exception, KeepsItsMessageInTheAnsiCodePageAndCopies)
+{
+    const Utils::Exception original(L"pipe failed");
+    const Utils::Exception copy = original;
+    EXPECT_STREQ(copy.what(), "pipe failed");
+    EXPECT_STREQ(Utils::Exception().what(), "");
+}
+
+} // namespace
