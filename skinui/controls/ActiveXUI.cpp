@@ -230,12 +230,15 @@ void CActiveXUI::RemoveMessageFilter()
 // A windowless object takes the messages of the window the control goes to.
 void CActiveXUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
-    const bool filtering = m_filterRegistered && IsMovingTo(manager);
-    if (filtering)
+    if (m_filterRegistered && IsLeaving(manager)) {
         RemoveMessageFilter();
+        m_filterOnJoin = true;
+    }
     CControlUI::SetManager(manager, parent, initialise);
-    if (filtering)
+    if (m_filterOnJoin && m_manager != nullptr) {
+        m_filterOnJoin = false;
         AddMessageFilter();
+    }
 }
 
 // ---- Geometry and visibility ----

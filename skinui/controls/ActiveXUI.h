@@ -84,6 +84,8 @@ private:
     void FocusForClick();
 
     bool m_filterRegistered;
+    // Released from its window while filtering: filters the next one's messages.
+    bool m_filterOnJoin = false;
     bool m_comInitialised;
 };
 

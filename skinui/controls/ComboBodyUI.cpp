@@ -18,6 +18,13 @@ CComboBodyUI::~CComboBodyUI()
     m_items.Empty();
 }
 
+bool CComboBodyUI::AddAt(CControlUI *control, int index)
+{
+    if (control == nullptr || GetItemIndex(control) >= 0)
+        return false;
+    return BindAndInsert(control, index);
+}
+
 bool CComboBodyUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
     return CListBodyUI::PaintItems(*this, m_owner != nullptr ? m_owner->GetItemStyle() : nullptr,

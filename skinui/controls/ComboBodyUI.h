@@ -14,6 +14,8 @@ public:
     explicit CComboBodyUI(CComboUI *owner);
     ~CComboBodyUI() override;
 
+    // The combo box's items are lent here while it holds them.
+    bool AddAt(CControlUI *control, int index) override;
     bool DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl) override;
 
 private:

@@ -45,7 +45,7 @@ CComboUI::~CComboUI()
 // hands the items back.
 void CComboUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
-    if (IsMovingTo(manager) && m_window != nullptr && m_window->GetHWND() != nullptr)
+    if (IsLeaving(manager) && m_window != nullptr && m_window->GetHWND() != nullptr)
         DestroyWindow(m_window->GetHWND());
     CContainerUI::SetManager(manager, parent, initialise);
 }
@@ -99,8 +99,8 @@ bool CComboUI::Activate()
         m_window = nullptr;
         return false;
     }
-    m_manager->SendNotify(this, L"dropdown");
-    Invalidate();
+    if (NotifyAndStay(L"dropdown"))
+        Invalidate();
     return true;
 }
 
@@ -154,9 +154,12 @@ bool CComboUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 
 void CComboUI::SelectKeepingOpen(int index)
 {
+    LifeCheck life(this);
     m_closeOnSelect = false;
     SelectItem(index, false, true);
-    m_closeOnSelect = true;
+    // The handler of the selection may have deleted the combo box.
+    if (!life.IsGone())
+        m_closeOnSelect = true;
 }
 
 void CComboUI::HandleKey(wchar_t key)
@@ -195,8 +198,10 @@ void CComboUI::DoEvent(ControlEvent &event)
         break;
     case EventButtonDown:
         if (IsEnabled()) {
+            LifeCheck life(this);
             Activate();
-            m_buttonState |= StatePushed | StateCaptured;
+            if (!life.IsGone())
+                m_buttonState |= StatePushed | StateCaptured;
         }
         return;
     case EventButtonUp:
@@ -439,9 +444,9 @@ bool CComboUI::SelectItem(int index, bool takeFocus, bool sendNotify)
     if (m_window != nullptr || takeFocus)
         control->SetFocus();
     item->Select(true, sendNotify);
-    if (sendNotify && m_manager != nullptr)
-        m_manager->SendNotify(this, L"itemselect", static_cast<WPARAM>(m_curSel),
-                              static_cast<LPARAM>(previous));
+    if (sendNotify &&
+        !NotifyAndStay(L"itemselect", static_cast<WPARAM>(m_curSel), static_cast<LPARAM>(previous)))
+        return true;
     Invalidate();
     return true;
 }

@@ -108,7 +108,7 @@ void CComboWnd::BuildBody()
 
 void CComboWnd::EnsureVisible(int index)
 {
-    if (m_combo->GetCurSel() < 0 || m_body == nullptr)
+    if (m_combo == nullptr || m_combo->GetCurSel() < 0 || m_body == nullptr)
         return;
     if (CControlUI *item = m_body->GetItemAt(index))
         CListBodyUI::ScrollIntoView(*m_body, *item);
@@ -152,6 +152,8 @@ bool CComboWnd::HandleKeyDown(WPARAM key)
     }
     if (key == VK_ESCAPE) {
         m_combo->SelectItem(m_oldSel, true, true);
+        if (m_combo == nullptr)
+            return true;
         EnsureVisible(m_oldSel);
         PostMessage(WM_KILLFOCUS);
         return false;
@@ -161,7 +163,9 @@ bool CComboWnd::HandleKeyDown(WPARAM key)
     event.key = static_cast<wchar_t>(key);
     event.timestamp = GetTickCount();
     m_combo->DoEvent(event);
-    EnsureVisible(m_combo->GetCurSel());
+    // A handler of the selection may have ended the pop-up.
+    if (m_combo != nullptr)
+        EnsureVisible(m_combo->GetCurSel());
     return true;
 }
 
@@ -179,10 +183,23 @@ void CComboWnd::HandBackItems()
 void CComboWnd::HandleClose()
 {
     HandBackItems();
-    m_combo->SetFocus();
+    if (m_combo != nullptr)
+        m_combo->SetFocus();
 }
 
+// A handler of one of the pop-up's own messages may end it (delete the combo box, or close
+// the pop-up): the object then lives until that message is handled, and does no more of it.
 LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_deletion.Enter();
+    const LRESULT result = m_combo != nullptr ? Dispatch(message, wParam, lParam)
+                                              : CWindowWnd::HandleMessage(message, wParam, lParam);
+    if (m_deletion.Leave())
+        delete this;
+    return result;
+}
+
+LRESULT CComboWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
@@ -216,7 +233,8 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         event.lParam = lParam;
         event.timestamp = GetTickCount();
         m_combo->DoEvent(event);
-        EnsureVisible(m_combo->GetCurSel());
+        if (m_combo != nullptr)
+            EnsureVisible(m_combo->GetCurSel());
         return 0;
     }
     case WM_CLOSE:
@@ -225,6 +243,8 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
+    if (m_combo == nullptr)
+        return 0;
     LRESULT result = 0;
     if (m_manager.MessageHandler(message, wParam, lParam, result))
         return result;
@@ -236,8 +256,11 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void CComboWnd::OnFinalMessage(HWND)
 {
     HandBackItems();
-    m_combo->DropDownEnded();
-    delete this;
+    CComboUI *combo = m_combo;
+    m_combo = nullptr;
+    combo->DropDownEnded();
+    if (m_deletion.Finish())
+        delete this;
 }
 
 } // namespace SkinUI

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeferredSelfDelete.h"
 #include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
@@ -47,6 +48,7 @@ private:
     // Gives the items back to the combo box once.
     void HandBackItems();
     CControlUI *ControlAt(LPARAM lParam) const;
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
     CWindowManagerUI m_manager;
     CComboUI *m_combo = nullptr;
@@ -54,6 +56,7 @@ private:
     int m_oldSel = -1;
     bool m_scrollBarPressed = false;
     bool m_itemsHandedBack = false;
+    DeferredSelfDelete m_deletion;
 };
 
 } // namespace SkinUI

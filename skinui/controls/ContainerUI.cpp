@@ -115,11 +115,25 @@ bool CContainerUI::Add(CControlUI *control)
     return AddAt(control, m_items.GetCount());
 }
 
-// A control held already is refused: held twice, it would be deleted twice.
+// A control held already, here or by another container or window, is refused: held twice,
+// it would be deleted twice.
 bool CContainerUI::AddAt(CControlUI *control, int index)
 {
-    if (control == nullptr || m_items.Find(control) >= 0)
+    if (control == nullptr || m_items.Find(control) >= 0 || IsHeldElsewhere(*control))
         return false;
+    return BindAndInsert(control, index);
+}
+
+bool CContainerUI::IsHeldElsewhere(const CControlUI &control)
+{
+    if (control.GetParent() != nullptr)
+        return true;
+    const CWindowManagerUI *manager = control.GetManager();
+    return manager != nullptr && manager->GetRoot() == &control;
+}
+
+bool CContainerUI::BindAndInsert(CControlUI *control, int index)
+{
     if (m_manager != nullptr)
         m_manager->InitControls(control, this);
     if (IsVisible())
@@ -135,9 +149,14 @@ bool CContainerUI::Remove(CControlUI *control, bool doNotDelete)
     if (index < 0)
         return false;
     MarkNeedsLayout();
-    if (!doNotDelete && m_deleteChildrenOnRemove)
+    const bool deleting = !doNotDelete && m_deleteChildrenOnRemove;
+    if (deleting)
         DeleteChild(control);
-    return m_items.Remove(index);
+    const bool removed = m_items.Remove(index);
+    // A child handed back keeps no pointer to the window it leaves, which may go before it.
+    if (!deleting)
+        control->SetManager(nullptr, nullptr, false);
+    return removed;
 }
 
 bool CContainerUI::RemoveAt(int index, bool doNotDelete)

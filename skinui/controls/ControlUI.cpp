@@ -57,6 +57,37 @@ CControlUI::~CControlUI()
     DestroyListeners.Invoke(this);
     if (m_manager)
         m_manager->ForgetControl(this);
+    for (LifeCheck *check = m_lifeChecks; check; check = check->m_next)
+        check->m_control = nullptr;
+}
+
+CControlUI::LifeCheck::LifeCheck(CControlUI *control)
+    : m_control(control), m_next(control ? control->m_lifeChecks : nullptr)
+{
+    if (control)
+        control->m_lifeChecks = this;
+}
+
+CControlUI::LifeCheck::~LifeCheck()
+{
+    if (!m_control)
+        return;
+    for (LifeCheck **link = &m_control->m_lifeChecks; *link; link = &(*link)->m_next) {
+        if (*link == this) {
+            *link = m_next;
+            return;
+        }
+    }
+}
+
+bool CControlUI::NotifyAndStay(const wchar_t *type, WPARAM wParam, LPARAM lParam)
+{
+    CWindowManagerUI *manager = m_manager;
+    if (!manager)
+        return true;
+    LifeCheck life(this);
+    manager->SendNotify(this, type, wParam, lParam, false);
+    return !life.IsGone() && m_manager == manager;
 }
 
 // ---- Identity and tree ----
@@ -66,13 +97,16 @@ const CWideString &CControlUI::GetName() const
     return m_name;
 }
 
+// The manager's name index follows the name: the control is found under its present name
+// only.
 void CControlUI::SetName(const wchar_t *name)
 {
     if (m_name == (name ? name : L""))
         return;
+    const CWideString oldName = m_name;
     m_name = name;
     if (m_manager)
-        m_manager->RenameControl(this, name);
+        m_manager->IndexName(this, oldName.GetData());
 }
 
 const wchar_t *CControlUI::GetClass() const
@@ -104,26 +138,30 @@ CWindowManagerUI *CControlUI::GetManager() const
     return m_manager;
 }
 
-// A control that goes to another window leaves nothing in the one it leaves, as if it had
-// been deleted there: that window would otherwise reach it after the other one deleted it.
-// It has no focus in the window it goes to.
+// A control that leaves a window (to another one, or out of any) leaves nothing in it, as if
+// it had been deleted there: that window would otherwise reach it after the control was
+// deleted, or the control would reach the window after it went. It has no focus in the
+// window it goes to, and is found there by its name.
 void CControlUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
     if (m_cover)
         m_cover->SetManager(manager, this, initialise);
-    if (IsMovingTo(manager)) {
+    if (IsLeaving(manager)) {
         m_manager->ForgetControl(this);
         m_focused = false;
     }
+    const bool joining = manager != nullptr && manager != m_manager;
     m_manager = manager;
     m_parent = parent;
+    if (joining)
+        manager->IndexName(this, nullptr);
     if (initialise && parent)
         Init();
 }
 
-bool CControlUI::IsMovingTo(const CWindowManagerUI *manager) const
+bool CControlUI::IsLeaving(const CWindowManagerUI *manager) const
 {
-    return m_manager != nullptr && manager != nullptr && manager != m_manager;
+    return m_manager != nullptr && manager != m_manager;
 }
 
 CControlUI *CControlUI::GetParent() const
@@ -638,9 +676,12 @@ void CControlUI::DoInit() {}
 
 void CControlUI::Event(ControlEvent &event)
 {
+    LifeCheck life(this);
     if (EventListeners && !EventListeners.Invoke(&event))
         return;
-    DoEvent(event);
+    // A listener may have deleted the control.
+    if (!life.IsGone())
+        DoEvent(event);
 }
 
 void CControlUI::DoEvent(ControlEvent &event)

@@ -209,6 +209,28 @@ public:
     CDelegateList PaintListeners;
     CDelegateList PostPaintListeners;
 
+    // Code of a control that goes on after an event or a notification asks one of these
+    // whether the control is still there: the control's destructor clears every one alive.
+    class LifeCheck
+    {
+    public:
+        explicit LifeCheck(CControlUI *control);
+        LifeCheck(const LifeCheck &) = delete;
+        LifeCheck &operator=(const LifeCheck &) = delete;
+        ~LifeCheck();
+        bool IsGone() const { return m_control == nullptr; }
+
+    private:
+        friend class CControlUI;
+        CControlUI *m_control;
+        LifeCheck *m_next;
+    };
+
+    // Sends the notification synchronously through the manager; true when the control is
+    // still there and in the same window afterwards, so that the code that sent it may go
+    // on. Without a manager nothing is sent, and true.
+    bool NotifyAndStay(const wchar_t *type, WPARAM wParam = 0, LPARAM lParam = 0);
+
 protected:
     // Intersects rect with the item rectangle of every ancestor; false when an ancestor is
     // hidden (with checkVisible) or the intersection becomes empty.
@@ -224,8 +246,9 @@ protected:
     // only the basic handling of every control sees them); true when it did.
     bool PassOnMouseWhenDisabled(ControlEvent &event);
     void PlaceCover();
-    // Whether SetManager with this manager takes the control from one window to another.
-    bool IsMovingTo(const CWindowManagerUI *manager) const;
+    // Whether SetManager with this manager takes the control out of the window it belongs
+    // to: to another window, or out of any (a null manager releases it).
+    bool IsLeaving(const CWindowManagerUI *manager) const;
 
     CWindowManagerUI *m_manager;
     CControlUI *m_parent;
@@ -268,6 +291,9 @@ protected:
     RECT m_paintRect;
     RECT m_borderSize;
     CStringKeyedMap m_customAttributes;
+
+private:
+    LifeCheck *m_lifeChecks = nullptr;
 };
 
 } // namespace SkinUI

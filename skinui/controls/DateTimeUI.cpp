@@ -58,7 +58,7 @@ UINT CDateTimeUI::GetBehaviorFlags() const
 // control goes.
 void CDateTimeUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
-    if (IsMovingTo(manager))
+    if (IsLeaving(manager))
         ClosePickerWithControl();
     CLabelUI::SetManager(manager, parent, initialise);
 }

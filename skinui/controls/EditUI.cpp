@@ -73,7 +73,7 @@ UINT CEditUI::GetBehaviorFlags() const
 // control goes.
 void CEditUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
-    if (IsMovingTo(manager))
+    if (IsLeaving(manager))
         CloseBoxWithControl();
     CLabelUI::SetManager(manager, parent, initialise);
 }

@@ -84,12 +84,15 @@ void *CGifAnimUI::GetInterface(const wchar_t *name)
 // on a timer of that window.
 void CGifAnimUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
-    const bool replay = m_playing && IsMovingTo(manager);
-    if (replay)
+    if (m_playing && IsLeaving(manager)) {
         m_playing = false;
+        m_playOnJoin = true;
+    }
     CControlUI::SetManager(manager, parent, initialise);
-    if (replay)
+    if (m_playOnJoin && m_manager != nullptr) {
+        m_playOnJoin = false;
         PlayGif();
+    }
 }
 
 void CGifAnimUI::DoInit()

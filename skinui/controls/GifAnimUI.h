@@ -62,6 +62,8 @@ private:
     bool m_autoPlay;
     bool m_autoSize;
     bool m_playing;
+    // Released from its window while playing: plays on in the next one.
+    bool m_playOnJoin = false;
     // The picture of this name could not be loaded: it is not tried again until the name
     // changes.
     bool m_loadFailed;

@@ -88,9 +88,8 @@ void CListHeaderItemUI::HandleButtonDown(const POINT &point)
         return;
     }
     m_buttonState |= StatePushed;
-    if (m_manager != nullptr)
-        m_manager->SendNotify(this, L"headerclick");
-    Invalidate();
+    if (NotifyAndStay(L"headerclick"))
+        Invalidate();
 }
 
 void CListHeaderItemUI::HandleButtonUp()

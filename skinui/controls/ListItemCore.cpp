@@ -21,9 +21,12 @@ bool ListItemCore::Select(CControlUI &self, bool select, bool takeFocus)
         return true;
     selected = select;
     // The owner sets its selection before it tells the item, so it answers at once then.
+    // Handlers of the selection may delete the item.
+    CControlUI::LifeCheck life(&self);
     if (select && owner != nullptr)
         owner->SelectItem(index, takeFocus, true);
-    InvalidateVisiblePart(self);
+    if (!life.IsGone())
+        InvalidateVisiblePart(self);
     return true;
 }
 
@@ -34,6 +37,15 @@ void ListItemCore::ForgetSelectionIfHidden(CControlUI &self)
     selected = false;
     if (owner != nullptr)
         owner->SelectItem(-1, false, true);
+}
+
+// The handler of the activation may delete the item at once.
+void ListItemCore::ActivateAndRepaint(CControlUI &self)
+{
+    CControlUI::LifeCheck life(&self);
+    self.Activate();
+    if (!life.IsGone())
+        InvalidateVisiblePart(self);
 }
 
 bool ListItemCore::HandleEvent(CControlUI &self, IListItemUI &item, ControlEvent &event)
@@ -50,10 +62,13 @@ bool ListItemCore::HandleEvent(CControlUI &self, IListItemUI &item, ControlEvent
     case EventButtonDown:
     case EventRightButtonDown:
         if (self.IsEnabled()) {
-            if (manager != nullptr)
-                manager->SendNotify(&self, L"itemclick");
+            // Handlers may remove or delete the item; then nothing more is done with it.
+            CControlUI::LifeCheck life(&self);
+            if (!self.NotifyAndStay(L"itemclick"))
+                return true;
             item.Select(true, true);
-            InvalidateVisiblePart(self);
+            if (!life.IsGone())
+                InvalidateVisiblePart(self);
         }
         return true;
     case EventMouseMove:
@@ -76,14 +91,12 @@ bool ListItemCore::HandleEvent(CControlUI &self, IListItemUI &item, ControlEvent
     case EventDoubleClick:
         if (!self.IsEnabled())
             return false;
-        self.Activate();
-        InvalidateVisiblePart(self);
+        ActivateAndRepaint(self);
         return true;
     case EventKeyDown:
         if (event.key != VK_RETURN || !self.IsKeyboardEnabled() || !self.IsEnabled())
             return false;
-        self.Activate();
-        InvalidateVisiblePart(self);
+        ActivateAndRepaint(self);
         return true;
     default:
         return false;

@@ -50,6 +50,7 @@ struct ListItemCore
     // Invalidates only what shows of the item: its rectangle within the parent's client
     // area and every ancestor.
     static void InvalidateVisiblePart(CControlUI &self);
+    static void ActivateAndRepaint(CControlUI &self);
 };
 
 } // namespace SkinUI

@@ -57,11 +57,11 @@ void *COptionUI::GetInterface(const wchar_t *name)
 // the group of that name in the other one.
 void COptionUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
-    const bool moving = IsMovingTo(manager);
-    if (moving)
+    const bool leaving = IsLeaving(manager);
+    if (leaving)
         LeaveGroup();
     CControlUI::SetManager(manager, parent, initialise);
-    if (initialise || moving)
+    if (initialise || leaving)
         JoinGroup();
 }
 
@@ -105,8 +105,9 @@ void COptionUI::SetSelected(bool selected, bool sendNotify)
                 }
             }
         }
-        if (sendNotify)
-            m_manager->SendNotify(this, L"selectchanged");
+        // Its handler may remove the option.
+        if (sendNotify && !NotifyAndStay(L"selectchanged"))
+            return;
     }
     Invalidate();
 }

@@ -258,14 +258,16 @@ void CRichEditUI::RegisterWithManager()
 // The window it goes to takes over as the window whose messages reach the text.
 void CRichEditUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
-    const bool registered = m_filterRegistered && IsMovingTo(manager);
-    if (registered) {
+    if (m_filterRegistered && IsLeaving(manager)) {
         m_manager->RemoveMessageFilter(this);
         m_filterRegistered = false;
+        m_registerOnJoin = true;
     }
     CContainerUI::SetManager(manager, parent, initialise);
-    if (registered)
+    if (m_registerOnJoin && m_manager != nullptr) {
+        m_registerOnJoin = false;
         RegisterWithManager();
+    }
 }
 
 // ---- Events ----

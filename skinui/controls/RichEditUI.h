@@ -114,6 +114,8 @@ private:
     bool m_initialised;
     RECT m_textPadding;
     bool m_filterRegistered;
+    // Released from its window while registered: registers again with the next one.
+    bool m_registerOnJoin = false;
     // The text read back from the text services for GetText, which answers a reference.
     mutable CWideString m_readText;
 };

@@ -212,11 +212,14 @@ void CTreeNodeUI::DoEvent(ControlEvent &event)
             CContainerUI::DoEvent(event);
         return;
     }
+    CControlUI::LifeCheck life(this);
     CListContainerElementUI::DoEvent(event);
+    // A handler of the item's own notifications may have deleted the node.
+    if (life.IsGone())
+        return;
     if (event.type == EventDoubleClick && IsEnabled()) {
-        if (m_manager != nullptr)
-            m_manager->SendNotify(this, L"itemdbclick");
-        ListItemCore::InvalidateVisiblePart(*this);
+        if (NotifyAndStay(L"itemdbclick"))
+            ListItemCore::InvalidateVisiblePart(*this);
     } else if (event.type == EventMouseEnter) {
         FollowMouse(true);
     } else if (event.type == EventMouseLeave) {

@@ -88,12 +88,16 @@ void *CWebBrowserUI::GetInterface(const wchar_t *name)
 // The window the browser goes to translates its accelerators from then on.
 void CWebBrowserUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
-    const bool translating = m_acceleratorRegistered && IsMovingTo(manager);
-    if (translating)
+    if (m_acceleratorRegistered && IsLeaving(manager)) {
         m_manager->RemoveTranslateAccelerator(this);
+        m_acceleratorRegistered = false;
+        m_acceleratorOnJoin = true;
+    }
     CActiveXUI::SetManager(manager, parent, initialise);
-    if (translating)
+    if (m_acceleratorOnJoin && m_manager != nullptr) {
+        m_acceleratorOnJoin = false;
         m_acceleratorRegistered = m_manager->AddTranslateAccelerator(this);
+    }
 }
 
 void CWebBrowserUI::SetAttribute(const wchar_t *name, const wchar_t *value)

@@ -100,6 +100,7 @@ private:
     CWideString m_homePage;
     bool m_autoNavigate;
     bool m_acceleratorRegistered;
+    bool m_acceleratorOnJoin = false;
 };
 
 } // namespace SkinUI

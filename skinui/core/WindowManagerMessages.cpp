@@ -52,8 +52,11 @@ bool CWindowManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam
     if (!m_paintWindow)
         return false;
 
+    // A filter may remove a later one while it runs: only filters still registered are asked.
     CPointerArray filters(m_messageFilters);
     for (int i = 0; i < filters.GetCount(); ++i) {
+        if (m_messageFilters.Find(filters[i]) < 0)
+            continue;
         bool handled = false;
         LRESULT answer = static_cast<IMessageFilterUI *>(filters[i])
                              ->MessageHandler(message, wParam, lParam, handled);
@@ -157,10 +160,11 @@ bool CWindowManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN:
         if (!m_root)
             return false;
+        // Recorded before the event: a handler that removes the control forgets it.
         if (m_focus) {
-            CControlUI *focus = m_focus;
-            SendEvent(focus, EventKeyDown, wParam, lParam, 0xFFFF, static_cast<wchar_t>(wParam));
-            m_keyDown = focus;
+            m_keyDown = m_focus;
+            SendEvent(m_keyDown, EventKeyDown, wParam, lParam, 0xFFFF,
+                      static_cast<wchar_t>(wParam));
         }
         return false;
     case WM_KEYUP:
@@ -190,21 +194,26 @@ bool CWindowManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam
         if (!m_root)
             return false;
         m_mousePoint = PointOf(lParam);
-        CControlUI *control = ControlAtPointOfThisManager(m_mousePoint);
+        HeldControl control(*this, ControlAtPointOfThisManager(m_mousePoint));
         if (!control)
             return false;
-        m_pressed = control;
+        m_pressed = control.Get();
         control->SetFocus();
+        // The control may have left during its focus change: then nothing holds the mouse for
+        // it, and the window's hover goes on.
+        if (!control || m_pressed != control.Get())
+            return false;
         SetCapture();
-        // The control may have gone during its focus change; only a live pressed one is told.
-        if (m_pressed == control)
-            SendEvent(control, EventButtonDown, wParam, lParam, LowKeys(wParam));
+        SendEvent(control.Get(), EventButtonDown, wParam, lParam, LowKeys(wParam));
         return false;
     }
     case WM_LBUTTONUP: {
         m_mousePoint = PointOf(lParam);
-        if (!m_pressed)
+        if (!m_pressed) {
+            if (m_captured)
+                ReleaseCapture();
             return false;
+        }
         ReleaseCapture();
         CControlUI *pressed = m_pressed;
         m_pressed = nullptr;
@@ -220,9 +229,10 @@ bool CWindowManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam
         CControlUI *control = ControlAtPointOfThisManager(m_mousePoint);
         if (!control)
             return false;
+        // Pressed before the event, so that a handler removing the control forgets it.
+        m_pressed = control;
         SetCapture();
         SendEvent(control, EventDoubleClick, wParam, lParam, LowKeys(wParam));
-        m_pressed = control;
         return false;
     }
     case WM_RBUTTONDOWN: {
@@ -231,12 +241,13 @@ bool CWindowManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam
         m_mousePoint = PointOf(lParam);
         if (!m_root)
             return false;
-        CControlUI *control = ControlAtPointOfThisManager(m_mousePoint);
+        HeldControl control(*this, ControlAtPointOfThisManager(m_mousePoint));
         if (!control)
             return false;
+        m_pressed = control.Get();
         control->SetFocus();
-        SendEvent(control, EventRightButtonDown, wParam, lParam, LowKeys(wParam));
-        m_pressed = control;
+        if (control && m_pressed == control.Get())
+            SendEvent(control.Get(), EventRightButtonDown, wParam, lParam, LowKeys(wParam));
         return false;
     }
     case WM_MOUSEWHEEL: {
@@ -390,8 +401,8 @@ bool CWindowManagerUI::HandleMouseMove(WPARAM wParam, LPARAM lParam)
                              reinterpret_cast<LPARAM>(&m_toolInfo));
         }
         if (candidate && candidate != m_hover && FindControlAtPoint(m_mousePoint) == candidate) {
-            SendEvent(candidate, EventMouseEnter, wParam, lParam);
             m_hover = candidate;
+            SendEvent(candidate, EventMouseEnter, wParam, lParam);
         }
     }
     CControlUI *target = m_pressed ? m_pressed : ControlAtPointOfThisManager(m_mousePoint);
@@ -406,11 +417,13 @@ bool CWindowManagerUI::HandleMouseHover(LPARAM lParam)
         return false;
     m_mouseTracking = false;
     POINT point = PointOf(lParam);
-    CControlUI *control = FindControlAtPoint(point);
+    HeldControl control(*this, FindControlAtPoint(point));
     if (!control)
         return false;
     if (m_hover)
         SendEvent(m_hover, EventMouseHover, 0, lParam);
+    if (!control)
+        return true;
     CWideString tip = control->GetToolTip();
     if (tip.IsEmpty())
         return true;

@@ -2,11 +2,20 @@
 
 #include "ControlUI.h"
 
+#include <vector>
+
 namespace SkinUI {
 
 namespace {
 
 const UINT kTimerIdCycle = 255;
+
+void RemoveFirstOf(CPointerArray &list, void *item)
+{
+    const int index = list.Find(item);
+    if (index >= 0)
+        list.Remove(index);
+}
 
 ControlEvent FocusEvent(int type, CControlUI *gaining)
 {
@@ -171,10 +180,29 @@ void CWindowManagerUI::AddDelayedCleanup(CControlUI *control)
     PostDrainMessage();
 }
 
+CWindowManagerUI::HeldControl::HeldControl(CWindowManagerUI &manager, CControlUI *control)
+    : m_manager(manager), m_control(control)
+{
+    m_manager.m_heldControls.Add(this);
+}
+
+CWindowManagerUI::HeldControl::~HeldControl()
+{
+    RemoveFirstOf(m_manager.m_heldControls, this);
+}
+
+// Every way a control leaves the manager ends here: deleted, taken out of the tree, moved to
+// another window. Nothing the manager keeps, nor any reference its running code holds, leads
+// to the control afterwards.
 void CWindowManagerUI::ForgetControl(CControlUI *control)
 {
     if (!control)
         return;
+    for (int i = 0; i < m_heldControls.GetCount(); ++i) {
+        auto *held = static_cast<HeldControl *>(m_heldControls[i]);
+        if (held->m_control == control)
+            held->m_control = nullptr;
+    }
     if (m_keyDown == control)
         m_keyDown = nullptr;
     if (m_hover == control)
@@ -197,6 +225,21 @@ void CWindowManagerUI::ForgetControl(CControlUI *control)
             message->sender = nullptr;
     }
     ForgetFromLists(control);
+    ForgetFromOptionGroups(control);
+}
+
+void CWindowManagerUI::ForgetFromOptionGroups(CControlUI *control)
+{
+    // The names are copied first: removing the last member of a group removes its name.
+    std::vector<CWideString> groups;
+    for (int i = 0; i < m_optionGroups.GetSize(); ++i) {
+        const wchar_t *group = m_optionGroups.GetKeyAt(i);
+        auto *members = static_cast<CPointerArray *>(m_optionGroups.Find(group, false));
+        if (members && members->Find(control) >= 0)
+            groups.emplace_back(group);
+    }
+    for (const CWideString &group : groups)
+        RemoveOptionGroup(group.GetData(), control);
 }
 
 // A forgotten control must not be reached again through any list of the manager.
@@ -318,18 +361,22 @@ void CWindowManagerUI::SetFocus(CControlUI *control, bool focusWindow)
         ::SetFocus(m_paintWindow);
     if (control == m_focus)
         return;
+    // The handlers of the losing control may remove the gaining one.
+    HeldControl gaining(*this, control);
     if (m_focus) {
-        CControlUI *losing = m_focus;
+        HeldControl losing(*this, m_focus);
         ControlEvent event = FocusEvent(EventKillFocus, control);
         losing->Event(event);
-        SendNotify(losing, L"killfocus");
+        if (losing)
+            SendNotify(losing.Get(), L"killfocus");
         m_focus = nullptr;
     }
-    if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
-        m_focus = control;
-        ControlEvent event = FocusEvent(EventSetFocus, control);
-        control->Event(event);
-        SendNotify(control, L"setfocus");
+    if (gaining && gaining->GetManager() == this && gaining->IsVisible() && gaining->IsEnabled()) {
+        m_focus = gaining.Get();
+        ControlEvent event = FocusEvent(EventSetFocus, gaining.Get());
+        gaining->Event(event);
+        if (gaining)
+            SendNotify(gaining.Get(), L"setfocus");
     }
 }
 
@@ -375,14 +422,18 @@ void CWindowManagerUI::SetFocusDeferred(CControlUI *control)
         ::SetFocus(m_paintWindow);
     if (!control)
         return;
+    HeldControl gaining(*this, control);
     if (m_focus) {
-        CControlUI *losing = m_focus;
+        HeldControl losing(*this, m_focus);
         ControlEvent event = FocusEvent(EventKillFocus, control);
         losing->Event(event);
-        SendNotify(losing, L"killfocus");
+        if (losing)
+            SendNotify(losing.Get(), L"killfocus");
         m_focus = nullptr;
     }
-    m_focus = FindTabStop(control, false);
+    if (!gaining)
+        return;
+    m_focus = FindTabStop(gaining.Get(), false);
     m_focusNeeded = true;
     if (m_root)
         m_root->MarkNeedsLayout();

@@ -53,8 +53,12 @@ bool ServesWindowOrAncestor(const CWindowManagerUI *manager, HWND window)
 
 bool CWindowManagerUI::TranslateAccelerator(MSG *message)
 {
+    // An accelerator may remove a later one while it runs: only those still registered are
+    // asked.
     CPointerArray accelerators(m_accelerators);
     for (int i = 0; i < accelerators.GetCount(); ++i) {
+        if (m_accelerators.Find(accelerators[i]) < 0)
+            continue;
         if (static_cast<ITranslateAccelerator *>(accelerators[i])->TranslateAccelerator(message) ==
             0)
             return true;
@@ -66,6 +70,8 @@ bool CWindowManagerUI::PreMessageHandler(UINT message, WPARAM wParam, LPARAM lPa
 {
     CPointerArray filters(m_preMessageFilters);
     for (int i = 0; i < filters.GetCount(); ++i) {
+        if (m_preMessageFilters.Find(filters[i]) < 0)
+            continue;
         bool handled = false;
         static_cast<IMessageFilterUI *>(filters[i])
             ->MessageHandler(message, wParam, lParam, handled);
@@ -97,12 +103,14 @@ bool CWindowManagerUI::HandleSysChar(WPARAM wParam)
         return false;
     ShortcutSearch search;
     search.key = static_cast<wchar_t>(towupper(static_cast<wint_t>(wParam)));
-    CControlUI *target =
-        m_root->FindControl(VisitShortcut, &search, FindSelfFirst | FindTopFirst | FindEnabledOnly);
+    HeldControl target(*this, m_root->FindControl(VisitShortcut, &search,
+                                                  FindSelfFirst | FindTopFirst | FindEnabledOnly));
     if (!target)
         return false;
     target->SetFocus();
-    target->Activate();
+    // Its focus handlers may have removed it.
+    if (target)
+        target->Activate();
     return true;
 }
 
@@ -119,6 +127,9 @@ bool CWindowManagerUI::TranslateMessage(const MSG *message)
                 continue;
             if (manager->TranslateAccelerator(&copy))
                 return true;
+            // An accelerator may have closed the window, and so ended its manager.
+            if (managers.Find(manager) < 0)
+                return false;
             return manager->PreMessageHandler(message->message, message->wParam, message->lParam);
         }
         return false;
@@ -133,6 +144,8 @@ bool CWindowManagerUI::TranslateMessage(const MSG *message)
             continue;
         if (manager->TranslateAccelerator(&copy))
             return true;
+        if (managers.Find(manager) < 0)
+            continue;
         manager->PreMessageHandler(message->message, message->wParam, message->lParam);
     }
     return false;

@@ -174,8 +174,18 @@ void CWindowManagerUI::DeleteTexts(CStringKeyedMap &texts)
 
 // ---- Tree ----
 
+// A root that a container or another window holds is refused: held twice, it would be
+// deleted twice. Attaching the present root again keeps it (and what its controls
+// registered) and lays it out anew.
 bool CWindowManagerUI::AttachRootControl(CControlUI *root)
 {
+    if (root && IsHeldElsewhere(root))
+        return false;
+    if (root && root == m_root) {
+        m_windowInitPending = m_layoutNeeded = m_focusNeeded = true;
+        RegisterNames(root);
+        return true;
+    }
     if (m_focus && ::GetFocus() != m_paintWindow && !m_noActivate)
         ::SetFocus(m_paintWindow);
     if (m_focus) {
@@ -203,6 +213,14 @@ bool CWindowManagerUI::AttachRootControl(CControlUI *root)
     root->SetManager(this, root->GetParent(), true);
     RegisterNames(root);
     return true;
+}
+
+bool CWindowManagerUI::IsHeldElsewhere(const CControlUI *root) const
+{
+    if (root->GetParent())
+        return true;
+    CWindowManagerUI *owner = root->GetManager();
+    return owner && owner != this && owner->GetRoot() == root;
 }
 
 bool CWindowManagerUI::InitControls(CControlUI *control, CControlUI *parent)
@@ -240,6 +258,17 @@ CControlUI *CWindowManagerUI::FindControlAtPoint(POINT point) const
         return nullptr;
     return m_root->FindControl([](CControlUI *visited, void *) { return visited; }, &point,
                                FindVisibleOnly | FindHitTest | FindTopFirst);
+}
+
+void CWindowManagerUI::IndexName(CControlUI *control, const wchar_t *oldName)
+{
+    if (!control || control->GetManager() != this)
+        return;
+    if (oldName && *oldName && m_controlsByName.Find(oldName, false) == control)
+        m_controlsByName.Remove(oldName);
+    const CWideString &name = control->GetName();
+    if (!name.IsEmpty())
+        m_controlsByName.Set(name.GetData(), control);
 }
 
 bool CWindowManagerUI::RenameControl(CControlUI *control, const wchar_t *name)

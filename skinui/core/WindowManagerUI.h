@@ -47,7 +47,29 @@ public:
     CControlUI *FindControlByName(const wchar_t *name) const;
     CControlUI *FindControlAtPoint(POINT point) const;
     bool RenameControl(CControlUI *control, const wchar_t *name);
+    // Keeps the name index in step with a control of this manager: the entry of its old name
+    // goes when it is the control's, and its present name leads to it.
+    void IndexName(CControlUI *control, const wchar_t *oldName);
     void ForgetControl(CControlUI *control);
+
+    // A control the manager's code goes on with after calling it: forgetting the control
+    // (it is deleted, taken out or moved by a handler) makes the reference null.
+    class HeldControl
+    {
+    public:
+        HeldControl(CWindowManagerUI &manager, CControlUI *control);
+        HeldControl(const HeldControl &) = delete;
+        HeldControl &operator=(const HeldControl &) = delete;
+        ~HeldControl();
+        CControlUI *Get() const { return m_control; }
+        CControlUI *operator->() const { return m_control; }
+        explicit operator bool() const { return m_control != nullptr; }
+
+    private:
+        friend class CWindowManagerUI;
+        CWindowManagerUI &m_manager;
+        CControlUI *m_control;
+    };
 
     const CWideString &GetName() const { return m_name; }
     CControlUI *GetRoot() const { return m_root; }
@@ -223,6 +245,8 @@ private:
     void DeleteQueuedNotifications();
     void DeleteDelayedCleanups();
     void ForgetFromLists(CControlUI *control);
+    void ForgetFromOptionGroups(CControlUI *control);
+    bool IsHeldElsewhere(const CControlUI *root) const;
     void PostDrainMessage();
     void DrainQueue();
     void DeliverNotify(NotifyMessage &message);
@@ -317,6 +341,8 @@ private:
     CPointerArray m_accelerators;
     // Images replaced while controls may still draw them; freed with the manager.
     CPointerArray m_retiredImages;
+    // The HeldControl references alive on the stack.
+    CPointerArray m_heldControls;
 };
 
 } // namespace SkinUI

@@ -215,6 +215,93 @@ TEST(ControlsRobustness, ControlsOfDamagedSkinsMoveBetweenTwoWindowsSafely)
     EXPECT_GT(run.Count(), 50);
 }
 
+// Moves the sender of clicks, activations and item clicks to the second window's root, now
+// and then, from inside the handler; renames a control now and then.
+class HandlerMover : public INotifyUI
+{
+public:
+    HandlerMover(TestWindow &first, CContainerUI &secondRoot, TextMutator &chance)
+        : m_first(first), m_secondRoot(secondRoot), m_chance(chance)
+    {
+        m_first.Manager().AddNotifier(this);
+    }
+    ~HandlerMover() { m_first.Manager().RemoveNotifier(this); }
+    void Notify(NotifyMessage &message) override
+    {
+        CControlUI *sender = message.sender;
+        if (sender == nullptr || m_chance.Next(2) != 0)
+            return;
+        if (m_chance.Next(3) == 0) {
+            sender->SetName(m_chance.Next(2) ? L"renamed" : L"");
+            return;
+        }
+        if (message.type != L"click" && message.type != L"itemactivate" &&
+            message.type != L"itemclick")
+            return;
+        IContainerUI *holder = Holder(sender);
+        if (holder != nullptr && holder->Remove(sender, true) && !m_secondRoot.Add(sender))
+            sender->Delete();
+    }
+
+private:
+    TestWindow &m_first;
+    CContainerUI &m_secondRoot;
+    TextMutator &m_chance;
+};
+
+// Space on the focused control, double and right clicks over the whole window.
+void PressEverywhere(TestWindow &window)
+{
+    for (int y = 5; y < 240; y += 23) {
+        for (int x = 7; x < 300; x += 61) {
+            window.Click(x, y);
+            window.KeyDown(VK_SPACE);
+            window.KeyUp(VK_SPACE);
+            window.DoubleClick(x, y);
+            window.LeftUp(x, y);
+            window.RightDown(x, y);
+            window.MouseMove(x + 3, y + 3);
+        }
+        window.PumpPending();
+    }
+}
+
+// Handlers of the first window move their senders to a second window (from a key-down
+// click, a double click, a right click) and rename controls; the second window goes, and the
+// first one goes on, with freed memory kept aside.
+TEST(ControlsRobustness, HandlersMoveAndRenameControlsOfDamagedSkinsSafely)
+{
+    UseControlSkinSource();
+    const std::wstring originals[] = {ReadUtf8(ImageFixture(L"skins\\periphery.xml")),
+                                      ReadUtf8(ImageFixture(L"skins\\shapes.xml"))};
+    ASSERT_FALSE(originals[0].empty());
+    ASSERT_FALSE(originals[1].empty());
+    TextMutator mutator(20261211);
+    RobustnessRun run("skins moved by their handlers", kCpuBudget, 100);
+    while (run.Next()) {
+        const std::wstring &original = originals[run.Index() % 2];
+        const std::wstring skin = run.Index() % 3 == 0
+                                      ? original
+                                      : mutator.Mutate(original, L"<>/=\" '#0123456789,-.{}\\");
+        FreedMemoryWatch freed;
+        TestWindow first{300, 240};
+        first.Show();
+        if (first.AttachSkin(skin.c_str()) == nullptr)
+            continue;
+        auto second = std::make_unique<TestWindow>(300, 240);
+        auto *secondRoot = new CVerticalLayoutUI;
+        second->Attach(secondRoot);
+        {
+            HandlerMover mover(first, *secondRoot, mutator);
+            PressEverywhere(first);
+        }
+        second.reset();
+        PressEverywhere(first);
+        Exercise(first);
+    }
+    EXPECT_GT(run.Count(), 50);
+}
+
 // The platform's decoders behind the animated picture do not survive every damaged
 // picture: pictures of every format, damaged and cut, must never reach them.
 TEST(ControlsRobustness, DamagedPicturesDecodePaintAndPlaySafely)

@@ -1,0 +1,494 @@
+#include "ButtonUI.h"
+#include "ComboUI.h"
+#include "ComboWnd.h"
+#include "DanglingRegistrations.h"
+#include "FreedMemoryWatch.h"
+#include "ListBodyUI.h"
+#include "ListUI.h"
+#include "OptionUI.h"
+#include "TestWindow.h"
+#include "VerticalLayoutUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace SkinUI;
+using namespace SkinUI::Testing;
+
+// Handlers of notifications that remove, move or delete their own control or another one,
+// and controls that leave a window while it still runs or after it went. Freed memory is kept
+// aside while a case runs: a pointer a window or a control keeps to what went is seen, and a
+// call through it faults at once.
+namespace {
+
+CControlUI *Named(TestWindow &window, const wchar_t *name)
+{
+    return window.Manager().FindControlByName(name);
+}
+
+CContainerUI *Container(TestWindow &window, const wchar_t *name)
+{
+    return static_cast<CContainerUI *>(Named(window, name));
+}
+
+// Runs an action on every notification of one type while it is registered.
+class OnNotify : public INotifyUI
+{
+public:
+    OnNotify(CWindowManagerUI &manager, const wchar_t *type,
+             std::function<void(NotifyMessage &)> action)
+        : m_manager(manager), m_type(type), m_action(std::move(action))
+    {
+        m_manager.AddNotifier(this);
+    }
+    ~OnNotify() { m_manager.RemoveNotifier(this); }
+    void Notify(NotifyMessage &message) override
+    {
+        if (message.type == m_type.c_str())
+            m_action(message);
+    }
+
+private:
+    CWindowManagerUI &m_manager;
+    std::wstring m_type;
+    std::function<void(NotifyMessage &)> m_action;
+};
+
+const wchar_t kButtons[] =
+    L"<Window><VerticalLayout name=\"home\">"
+    L"<Button name=\"b\" height=\"40\"/><Button name=\"other\" height=\"40\"/>"
+    L"</VerticalLayout></Window>";
+// The list's header takes the top 20 pixels: i0 lies from 20 to 50, i1 from 50 to 80.
+const wchar_t kList[] = L"<Window><List name=\"list\">"
+                        L"<ListLabelElement name=\"i0\" text=\"a\" height=\"30\"/>"
+                        L"<ListLabelElement name=\"i1\" text=\"b\" height=\"30\"/>"
+                        L"</List></Window>";
+
+// A handler moves its sender to a second window, which then goes and deletes it; the first
+// window goes on.
+struct MoveCase
+{
+    const char *what;
+    const wchar_t *skin;
+    const wchar_t *notification;
+    const wchar_t *container;
+    std::function<void(TestWindow &)> act;
+    std::function<void(TestWindow &)> after;
+};
+
+const MoveCase kMoveCases[] = {
+    {"Space on a focused button whose click moves it", kButtons, L"click", L"home",
+     [](TestWindow &first) {
+         Named(first, L"b")->SetFocus();
+         first.KeyDown(VK_SPACE);
+     },
+     [](TestWindow &first) {
+         first.KeyUp(VK_SPACE);
+         first.KeyDown(VK_SPACE);
+         first.KeyUp(VK_SPACE);
+     }},
+    {"a double click on a list item whose activation moves it", kList, L"itemactivate", L"list",
+     [](TestWindow &first) { first.DoubleClick(50, 30); },
+     [](TestWindow &first) {
+         first.LeftUp(50, 30);
+         first.MouseMove(50, 60);
+     }},
+    {"a right click on a list item whose click moves it", kList, L"itemclick", L"list",
+     [](TestWindow &first) { first.RightDown(50, 30); },
+     [](TestWindow &first) {
+         first.MouseMove(50, 60);
+         first.MouseMove(50, 30);
+         first.LeftUp(50, 30);
+     }},
+};
+
+TEST(ControlLifetime, AHandlerThatMovesItsSenderToAWindowThatGoesLeavesNothingBehind)
+{
+    for (const MoveCase &move : kMoveCases) {
+        SCOPED_TRACE(move.what);
+        FreedMemoryWatch freed;
+        TestWindow first{200, 100};
+        ASSERT_NE(nullptr, first.AttachSkin(move.skin));
+        first.Show();
+        first.PaintWindow();
+        auto second = std::make_unique<TestWindow>(200, 100);
+        CContainerUI *secondRoot = wcscmp(move.container, L"home") == 0
+                                       ? static_cast<CContainerUI *>(new CVerticalLayoutUI)
+                                       : new CListUI;
+        second->Attach(secondRoot);
+        CContainerUI *from = Container(first, move.container);
+        int moved = 0;
+        {
+            OnNotify mover(first.Manager(), move.notification, [&](NotifyMessage &message) {
+                if (from->Remove(message.sender, true) && secondRoot->Add(message.sender))
+                    ++moved;
+            });
+            move.act(first);
+        }
+        EXPECT_EQ(1, moved);
+        second.reset();
+        const std::vector<std::string> dangling =
+            DanglingRegistrations(first.Manager(), freed, {L"b", L"i0"}, {});
+        if (!dangling.empty()) {
+            ADD_FAILURE() << "left behind: " << Joined(dangling);
+            continue;
+        }
+        move.after(first);
+        first.PaintWindow();
+        first.PumpPending();
+    }
+}
+
+// An item removed and deleted at once by the handler of its own activation does nothing more
+// with itself.
+TEST(ControlLifetime, AListItemDeletedAtOnceByItsActivationGoesNoFurther)
+{
+    const std::vector<std::pair<const char *, std::function<void(TestWindow &)>>> activations = {
+        {"double click", [](TestWindow &w) { w.DoubleClick(50, 30); }},
+        {"Return", [](TestWindow &w) {
+             Named(w, L"i0")->SetFocus();
+             w.KeyDown(VK_RETURN);
+         }}};
+    for (const auto &activation : activations) {
+        SCOPED_TRACE(activation.first);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kList));
+        window.Show();
+        window.PaintWindow();
+        auto *list = static_cast<CListUI *>(Named(window, L"list"));
+        list->GetBody()->SetDeferredDelete(false);
+        CControlUI *item = Named(window, L"i0");
+        {
+            OnNotify remover(window.Manager(), L"itemactivate",
+                             [&](NotifyMessage &message) { list->Remove(message.sender); });
+            activation.second(window);
+        }
+        EXPECT_TRUE(freed.Contains(item)) << "deleted at once";
+        EXPECT_EQ(1, list->GetCount());
+        window.LeftUp(50, 30);
+        window.KeyUp(VK_RETURN);
+        window.MouseMove(50, 30);
+        window.PaintWindow();
+    }
+}
+
+// The manager finds a control under its present name only, whichever way it was renamed.
+TEST(ControlLifetime, ARenamedControlIsFoundUnderItsNewNameOnly)
+{
+    const std::vector<std::pair<const char *, std::function<void(CControlUI *)>>> renames = {
+        {"SetName", [](CControlUI *c) { c->SetName(L"renamed"); }},
+        {"the name attribute", [](CControlUI *c) { c->SetAttribute(L"name", L"renamed"); }}};
+    for (const auto &rename : renames) {
+        SCOPED_TRACE(rename.first);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        CControlUI *button = Named(window, L"b");
+        rename.second(button);
+        EXPECT_EQ(nullptr, Named(window, L"b")) << "the old name";
+        EXPECT_EQ(button, Named(window, L"renamed"));
+        button->SetName(L"");
+        EXPECT_EQ(nullptr, Named(window, L"renamed")) << "a name taken away";
+        button->SetName(L"again");
+        Container(window, L"home")->Remove(button);
+        window.PumpPending();
+        ASSERT_TRUE(freed.Contains(button));
+        EXPECT_EQ(nullptr, Named(window, L"again")) << "deleted";
+    }
+}
+
+// Taken out of a window that then goes, a control can be added to another window or deleted:
+// it keeps nothing of the window it left.
+TEST(ControlLifetime, AControlTakenOutOutlivesItsWindow)
+{
+    for (bool addedLater : {true, false}) {
+        SCOPED_TRACE(addedLater ? "added to another window" : "deleted");
+        FreedMemoryWatch freed;
+        auto first = std::make_unique<TestWindow>(200, 100);
+        ASSERT_NE(nullptr, first->AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                             L"<HorizontalLayout name=\"row\" height=\"40\">"
+                                             L"<Option name=\"o\" group=\"g\"/><Button name=\"b\"/>"
+                                             L"</HorizontalLayout></VerticalLayout></Window>"));
+        first->Show();
+        first->PaintWindow();
+        CControlUI *row = Named(*first, L"row");
+        Named(*first, L"b")->SetFocus();
+        ASSERT_TRUE(Container(*first, L"home")->Remove(row, true));
+        EXPECT_EQ(nullptr, row->GetManager());
+        EXPECT_EQ(nullptr, row->GetParent());
+        EXPECT_EQ(nullptr, Named(*first, L"o"));
+        EXPECT_EQ(nullptr, first->Manager().GetOptionGroup(L"g"));
+        first.reset();
+        if (!addedLater) {
+            row->Delete();
+            continue;
+        }
+        TestWindow second{200, 100};
+        auto *root = new CVerticalLayoutUI;
+        second.Attach(root);
+        ASSERT_TRUE(root->Add(row));
+        second.Show();
+        second.PaintWindow();
+        EXPECT_NE(nullptr, Named(second, L"o"));
+        CPointerArray *group = second.Manager().GetOptionGroup(L"g");
+        EXPECT_TRUE(group != nullptr && group->GetCount() == 1);
+        second.Click(20, 20);
+    }
+}
+
+// A control that a container or a window holds is refused by every other container.
+TEST(ControlLifetime, AControlHeldElsewhereIsRefused)
+{
+    FreedMemoryWatch freed;
+    TestWindow first{200, 100};
+    ASSERT_NE(nullptr, first.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                        L"<VerticalLayout name=\"left\"><Button name=\"b\"/>"
+                                        L"</VerticalLayout><VerticalLayout name=\"right\"/>"
+                                        L"</VerticalLayout></Window>"));
+    TestWindow second{200, 100};
+    auto *secondRoot = new CVerticalLayoutUI;
+    second.Attach(secondRoot);
+    CControlUI *button = Named(first, L"b");
+    EXPECT_FALSE(Container(first, L"right")->Add(button)) << "the same window";
+    EXPECT_FALSE(Container(first, L"right")->AddAt(button, 0)) << "the same window, AddAt";
+    EXPECT_FALSE(secondRoot->Add(button)) << "another window";
+    EXPECT_FALSE(secondRoot->Add(first.Manager().GetRoot())) << "another window's root";
+    EXPECT_FALSE(second.Manager().AttachRootControl(Named(first, L"left")))
+        << "a child as another window's root";
+    EXPECT_EQ(Named(first, L"left"), button->GetParent());
+    EXPECT_EQ(0, Container(first, L"right")->GetCount());
+    EXPECT_EQ(0, secondRoot->GetCount());
+}
+
+// The present root attached again stays the root, alive.
+TEST(ControlLifetime, ARootAttachedTwiceStaysAlive)
+{
+    FreedMemoryWatch freed;
+    TestWindow window{200, 100};
+    CControlUI *root = window.AttachSkin(kButtons);
+    ASSERT_NE(nullptr, root);
+    window.Show();
+    window.PaintWindow();
+    EXPECT_TRUE(window.Manager().AttachRootControl(root));
+    window.PumpPending();
+    ASSERT_FALSE(freed.Contains(root));
+    EXPECT_EQ(root, window.Manager().GetRoot());
+    EXPECT_NE(nullptr, Named(window, L"b"));
+    window.PaintWindow();
+    window.Click(20, 20);
+    EXPECT_EQ(1, window.Notifications().Count(L"click"));
+}
+
+// The item a combo box lends its drop-down comes back under its name.
+TEST(ControlLifetime, ACombosNamedItemsAreFoundAfterItsDropDownClosed)
+{
+    TestWindow window{200, 200};
+    ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" "
+                                         L"height=\"30\"><ListLabelElement name=\"ci\" "
+                                         L"text=\"x\" height=\"20\"/></Combo>"
+                                         L"</VerticalLayout></Window>"));
+    window.Show();
+    window.PaintWindow();
+    CControlUI *item = Named(window, L"ci");
+    ASSERT_NE(nullptr, item);
+    auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+    window.Click(20, 15);
+    ASSERT_NE(nullptr, combo->GetDropDown());
+    SendMessageW(combo->GetDropDown()->GetHWND(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
+    EXPECT_EQ(item, Named(window, L"ci")) << "after it closed";
+}
+
+// A combo box deleted by the handler of a selection made in its own drop-down: the
+// drop-down goes with it, and neither goes on with what was deleted.
+TEST(ControlLifetime, AComboDeletedFromItsOwnDropDownEndsIt)
+{
+    FreedMemoryWatch freed;
+    TestWindow window{200, 200};
+    ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\"><Combo name=\"c\" "
+                                         L"height=\"30\"><ListLabelElement text=\"x\" "
+                                         L"height=\"20\"/><ListLabelElement text=\"y\" "
+                                         L"height=\"20\"/></Combo></VerticalLayout></Window>"));
+    window.Show();
+    window.PaintWindow();
+    CContainerUI *home = Container(window, L"home");
+    home->SetDeferredDelete(false);
+    auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+    window.Click(20, 15);
+    ASSERT_NE(nullptr, combo->GetDropDown());
+    HWND popup = combo->GetDropDown()->GetHWND();
+    {
+        OnNotify remover(window.Manager(), L"itemselect",
+                         [&](NotifyMessage &message) { home->Remove(message.sender); });
+        SendMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+    }
+    EXPECT_TRUE(freed.Contains(combo));
+    EXPECT_FALSE(IsWindow(popup));
+    window.PumpPending();
+    window.MouseMove(20, 15);
+    window.PaintWindow();
+}
+
+// Handlers that delete their own control at once: the control's own code stops there.
+struct SelfDeleteCase
+{
+    const char *what;
+    const wchar_t *skin;
+    const wchar_t *notification;
+    const wchar_t *container;
+    std::function<void(TestWindow &)> act;
+};
+
+const SelfDeleteCase kSelfDeletes[] = {
+    {"an option deleted by its selectchanged",
+     L"<Window><VerticalLayout name=\"home\"><Option name=\"o\" height=\"40\"/>"
+     L"</VerticalLayout></Window>",
+     L"selectchanged", L"home", [](TestWindow &w) { w.Click(20, 20); }},
+    {"a list item deleted by its itemclick", kList, L"itemclick", L"list",
+     [](TestWindow &w) { w.LeftDown(50, 30); }},
+    {"a combo box deleted by its dropdown",
+     L"<Window><VerticalLayout name=\"home\"><Combo name=\"c\" height=\"30\">"
+     L"<ListLabelElement text=\"x\" height=\"20\"/></Combo></VerticalLayout></Window>",
+     L"dropdown", L"home", [](TestWindow &w) { w.LeftDown(20, 15); }},
+};
+
+TEST(ControlLifetime, AControlDeletedByItsOwnHandlerGoesNoFurther)
+{
+    for (const SelfDeleteCase &self : kSelfDeletes) {
+        SCOPED_TRACE(self.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(self.skin));
+        window.Show();
+        window.PaintWindow();
+        CContainerUI *container = Container(window, self.container);
+        if (auto *list = dynamic_cast<CListUI *>(container))
+            list->GetBody()->SetDeferredDelete(false);
+        container->SetDeferredDelete(false);
+        int deleted = 0;
+        {
+            OnNotify remover(window.Manager(), self.notification, [&](NotifyMessage &message) {
+                deleted += container->Remove(message.sender) ? 1 : 0;
+            });
+            self.act(window);
+        }
+        EXPECT_EQ(1, deleted);
+        EXPECT_NE(window.Handle(), GetCapture()) << "nothing holds the mouse";
+        window.LeftUp(20, 15);
+        window.MouseMove(30, 25);
+        window.PaintWindow();
+        window.PumpPending();
+    }
+}
+
+// The pressed control leaves while it takes the focus: nothing holds the mouse for it, and
+// the window's hover goes on.
+TEST(ControlLifetime, AControlThatLeavesDuringItsButtonDownHoldsNoCapture)
+{
+    for (bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "taken out");
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        window.Show();
+        window.PaintWindow();
+        CContainerUI *home = Container(window, L"home");
+        home->SetDeferredDelete(false);
+        CControlUI *button = Named(window, L"b");
+        {
+            OnNotify remover(window.Manager(), L"setfocus", [&](NotifyMessage &message) {
+                if (message.sender == button)
+                    home->Remove(button, !deleted);
+            });
+            window.LeftDown(20, 20);
+        }
+        EXPECT_FALSE(window.Manager().IsCaptured());
+        EXPECT_NE(window.Handle(), GetCapture());
+        window.PaintWindow();
+        window.MouseMove(20, 20); // "other" has moved up under the mouse
+        EXPECT_EQ(1, window.Notifications().Count(L"mouseenter")) << "the hover goes on";
+        window.LeftUp(20, 20);
+        if (!deleted)
+            button->Delete();
+    }
+}
+
+// A registration that removes (and deletes) a later one while one message is handled: the
+// later one is not called.
+class SelfishFilter final : public IMessageFilterUI, public ITranslateAccelerator
+{
+public:
+    virtual ~SelfishFilter() = default;
+    std::function<void()> onCall;
+    LRESULT MessageHandler(UINT, WPARAM, LPARAM, bool &) override
+    {
+        if (onCall)
+            onCall();
+        return 0;
+    }
+    LRESULT TranslateAccelerator(MSG *) override
+    {
+        if (onCall)
+            onCall();
+        return 1;
+    }
+};
+
+struct RegistrationCase
+{
+    const char *what;
+    std::function<void(CWindowManagerUI &, SelfishFilter *)> add;
+    std::function<void(CWindowManagerUI &, SelfishFilter *)> remove;
+    std::function<void(TestWindow &)> run;
+};
+
+const RegistrationCase kRegistrations[] = {
+    {"message filters", [](CWindowManagerUI &m, SelfishFilter *f) { m.AddMessageFilter(f); },
+     [](CWindowManagerUI &m, SelfishFilter *f) { m.RemoveMessageFilter(f); },
+     [](TestWindow &w) { w.MouseMove(10, 10); }},
+    {"pre-message filters", [](CWindowManagerUI &m, SelfishFilter *f) { m.AddPreMessageFilter(f); },
+     [](CWindowManagerUI &m, SelfishFilter *f) { m.RemovePreMessageFilter(f); },
+     [](TestWindow &w) { w.Manager().PreMessageHandler(WM_KEYDOWN, 'A', 0); }},
+    {"accelerators", [](CWindowManagerUI &m, SelfishFilter *f) { m.AddTranslateAccelerator(f); },
+     [](CWindowManagerUI &m, SelfishFilter *f) { m.RemoveTranslateAccelerator(f); },
+     [](TestWindow &w) {
+         MSG message = {w.Handle(), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+         w.Manager().TranslateAccelerator(&message);
+     }},
+};
+
+TEST(ControlLifetime, ARegistrationRemovedByAnEarlierOneIsNotCalled)
+{
+    for (const RegistrationCase &registration : kRegistrations) {
+        SCOPED_TRACE(registration.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        CWindowManagerUI &manager = window.Manager();
+        SelfishFilter first;
+        auto *later = new SelfishFilter;
+        int laterCalls = 0;
+        later->onCall = [&] { ++laterCalls; };
+        first.onCall = [&] {
+            if (later == nullptr)
+                return;
+            registration.remove(manager, later);
+            delete later;
+            later = nullptr;
+        };
+        registration.add(manager, &first);
+        registration.add(manager, later);
+        registration.run(window);
+        registration.remove(manager, &first);
+        EXPECT_EQ(nullptr, later);
+        EXPECT_EQ(0, laterCalls);
+    }
+}
+
+} // namespace
