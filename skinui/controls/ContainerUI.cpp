@@ -140,7 +140,12 @@ bool CContainerUI::BindAndInsert(CControlUI *control, int index)
         MarkNeedsLayout();
     else
         control->SetInheritedVisible(false);
-    return m_items.InsertAt(index, control);
+    if (m_items.InsertAt(index, control))
+        return true;
+    // Refused at that place, it stays bound to the window but is held by no container.
+    if (control->GetParent() == this)
+        control->SetManager(m_manager, nullptr, false);
+    return false;
 }
 
 bool CContainerUI::Remove(CControlUI *control, bool doNotDelete)

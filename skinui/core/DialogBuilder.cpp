@@ -314,9 +314,9 @@ void CDialogBuilder::ApplyAttributes(CXmlMarkupNode node, CControlUI *control,
     }
     for (int i = 0; i < node.GetAttributeCount(); ++i)
         control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
-    // The manager binds the tree for good when it takes it.
-    if (manager)
-        control->SetManager(nullptr, nullptr, false);
+    // It stays bound, with what its attributes registered (an option's group, which the
+    // options built after it read): the manager binds the tree for good when it takes it,
+    // and a control the build drops, or a tree nobody takes, is forgotten when deleted.
 }
 
 void CDialogBuilder::BuildInclude(CXmlMarkupNode node, CControlUI *parent,
