@@ -50,9 +50,8 @@ bool CButtonUI::Activate()
 {
     if (!CControlUI::Activate())
         return false;
-    if (m_manager)
-        m_manager->SendNotify(this, L"click");
-    return true;
+    // False when the click's handler took the button away: subclasses go no further then.
+    return NotifyAndStay(L"click");
 }
 
 void CButtonUI::SetEnabled(bool enabled)

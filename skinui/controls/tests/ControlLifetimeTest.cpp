@@ -350,6 +350,10 @@ const SelfDeleteCase kSelfDeletes[] = {
      L"<Window><VerticalLayout name=\"home\"><Option name=\"o\" height=\"40\"/>"
      L"</VerticalLayout></Window>",
      L"selectchanged", L"home", [](TestWindow &w) { w.Click(20, 20); }},
+    {"an option deleted by its click",
+     L"<Window><VerticalLayout name=\"home\"><Option name=\"o\" height=\"40\"/>"
+     L"</VerticalLayout></Window>",
+     L"click", L"home", [](TestWindow &w) { w.Click(20, 20); }},
     {"a list item deleted by its itemclick", kList, L"itemclick", L"list",
      [](TestWindow &w) { w.LeftDown(50, 30); }},
     {"a combo box deleted by its dropdown",

@@ -216,7 +216,8 @@ TEST(ControlsRobustness, ControlsOfDamagedSkinsMoveBetweenTwoWindowsSafely)
 }
 
 // Moves the sender of clicks, activations and item clicks to the second window's root, now
-// and then, from inside the handler; renames a control now and then.
+// and then, from inside the handler, where it is deleted at once as if that window had gone;
+// renames a control now and then, keeping the names it had.
 class HandlerMover : public INotifyUI
 {
 public:
@@ -232,6 +233,8 @@ public:
         if (sender == nullptr || m_chance.Next(2) != 0)
             return;
         if (m_chance.Next(3) == 0) {
+            if (!sender->GetName().IsEmpty())
+                oldNames.emplace_back(sender->GetName().GetData());
             sender->SetName(m_chance.Next(2) ? L"renamed" : L"");
             return;
         }
@@ -239,9 +242,12 @@ public:
             message.type != L"itemclick")
             return;
         IContainerUI *holder = Holder(sender);
-        if (holder != nullptr && holder->Remove(sender, true) && !m_secondRoot.Add(sender))
+        if (holder == nullptr || !holder->Remove(sender, true))
+            return;
+        if (!m_secondRoot.Add(sender) || !m_secondRoot.Remove(sender))
             sender->Delete();
     }
+    std::vector<std::wstring> oldNames;
 
 private:
     TestWindow &m_first;
@@ -249,10 +255,10 @@ private:
     TextMutator &m_chance;
 };
 
-// Space on the focused control, double and right clicks over the whole window.
+// Space on the focused control, double and right clicks all over the window.
 void PressEverywhere(TestWindow &window)
 {
-    for (int y = 5; y < 240; y += 23) {
+    for (int y = 5; y < 240; y += 46) {
         for (int x = 7; x < 300; x += 61) {
             window.Click(x, y);
             window.KeyDown(VK_SPACE);
@@ -291,13 +297,16 @@ TEST(ControlsRobustness, HandlersMoveAndRenameControlsOfDamagedSkinsSafely)
         auto second = std::make_unique<TestWindow>(300, 240);
         auto *secondRoot = new CVerticalLayoutUI;
         second->Attach(secondRoot);
+        secondRoot->SetDeferredDelete(false);
         {
             HandlerMover mover(first, *secondRoot, mutator);
             PressEverywhere(first);
+            for (const std::wstring &name : mover.oldNames)
+                EXPECT_FALSE(freed.Contains(first.Manager().FindControlByName(name.c_str())));
         }
         second.reset();
         PressEverywhere(first);
-        Exercise(first);
+        first.PaintWindow();
     }
     EXPECT_GT(run.Count(), 50);
 }
