@@ -298,9 +298,9 @@ TEST(LabelUI, WrappedTextIsPlacedVerticallyByItsMeasuredHeight)
     }
 }
 
-// A wrapped label with no room for a character, given no width or one narrower than a
-// character, measures and paints its text at once, however long the text: its one line holds
-// nothing and ends it.
+// A wrapped label with no room for a character, given no width or one narrower than its
+// text's first character, measures and paints its text at once, however long the text: its
+// one line holds nothing and ends it.
 TEST(LabelUI, ALabelWithNoRoomForACharacterEndsItsTextAtOnce)
 {
     auto words = [](size_t length) {
@@ -327,6 +327,8 @@ TEST(LabelUI, ALabelWithNoRoomForACharacterEndsItsTextAtOnce)
         {"5,000 characters of plain text", plain, words(5000), 0, true},
         {"10,000 characters of plain text", plain, words(10000), 0, true},
         {"20,000 characters of plain text", plain, words(20000), 0, true},
+        {"20,000 characters of plain text, one pixel", plain, words(20000), 1, true},
+        {"20,000 characters of plain text, two pixels", plain, words(20000), 2, true},
     };
     DibSurface surface(40, 40);
     for (const Case &c : cases) {
