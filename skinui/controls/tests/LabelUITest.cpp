@@ -347,6 +347,27 @@ TEST(LabelUI, ALabelWithNoRoomForACharacterEndsItsTextAtOnce)
     }
 }
 
+// A skin of one language string of 10,000 characters and a label of 10,000 tokens of it: the
+// label's own tokens bring the string in only until its text has grown by 32,768 characters,
+// where they made 100 million characters at every paint.
+TEST(LabelUI, ALabelOfManyTokensOfALongLanguageStringPaintsAtOnce)
+{
+    std::wstring tokens;
+    for (int i = 0; i < 10000; ++i)
+        tokens += L"%{1}";
+    const std::wstring skin = L"<Window size=\"200,40\"><MultiLanguage id=\"1\" value=\"" +
+                              std::wstring(10000, L'q') + L"\" /><Label text=\"" + tokens +
+                              L"\" textcolor=\"#FF000000\" bkcolor=\"#FFFFFFFF\" /></Window>";
+    TestWindow window(200, 40);
+    ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
+    Pixels pixels;
+    const std::chrono::milliseconds spent = ThreadCpuTimeOf([&] { pixels = window.PaintWindow(); });
+    EXPECT_LE(spent.count(), 1000) << "milliseconds of CPU time";
+    ASSERT_EQ(200, pixels.width);
+    EXPECT_GT(pixels.CountRgb(0x000000, RECT{0, 0, 200, 40}), 0) << "the string is drawn";
+    CWindowManagerUI::RemoveAllLanguageStrings();
+}
+
 TEST(LabelUI, MarkupIsDrawnOnlyWithShowHtml)
 {
     DibSurface surface(200, 40);
