@@ -2,6 +2,7 @@
 
 #include "WindowManagerUI.h"
 
+#include <cstddef>
 #include <cwchar>
 
 namespace SkinUI {
@@ -12,7 +13,7 @@ namespace {
 
 const int kMaxDigits = 10;
 const int kMaxNesting = 256;
-const size_t kMaxNestedLength = 32768;
+const ptrdiff_t kMaxAddedLength = 32768;
 
 // A token at text: its number and the character behind it.
 bool ReadToken(const wchar_t *text, int &id, const wchar_t *&behind)
@@ -40,13 +41,14 @@ public:
     bool ReplacedAny() const { return m_replacedAny; }
 
 private:
-    bool MayReplaceAt(int depth) const
-    {
-        return depth == 0 || (depth < kMaxNesting && m_nestedLength < kMaxNestedLength);
-    }
+    // The tokens of the text itself count as much as those a string brings: a text of many
+    // tokens of a long string would otherwise grow without end.
+    bool MayReplaceAt(int depth) const { return depth < kMaxNesting && m_added < kMaxAddedLength; }
 
     std::wstring &m_out;
-    size_t m_nestedLength = 0;
+    // How much longer the replacements so far made the text; a string shorter than its token
+    // makes it shorter.
+    ptrdiff_t m_added = 0;
     bool m_replacedAny = false;
 };
 
@@ -64,8 +66,7 @@ void Expansion::Append(const wchar_t *text, int depth)
             continue;
         }
         m_out.append(copied, static_cast<size_t>(p - copied));
-        if (depth > 0)
-            m_nestedLength += wcslen(string);
+        m_added += static_cast<ptrdiff_t>(wcslen(string)) - (behind - p);
         m_replacedAny = true;
         Append(string, depth + 1);
         copied = p = behind;

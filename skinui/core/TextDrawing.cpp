@@ -7,11 +7,21 @@ namespace SkinUI {
 
 namespace {
 
-// A wrapped line of no width holds nothing, and ends the text at once: the platform's routine
-// would give every word a line of its own.
-bool HoldsNothing(const RECT &area, UINT format)
+// A wrapped line narrower than the text's first character holds nothing, and ends the text at
+// once: the platform's routine would give every word a line of its own. The dc holds the
+// text's font.
+bool HoldsNothing(HDC dc, const RECT &area, const CWideString &text, UINT format)
 {
-    return (format & DT_WORDBREAK) != 0 && (format & DT_SINGLELINE) == 0 && area.right <= area.left;
+    if ((format & DT_WORDBREAK) == 0 || (format & DT_SINGLELINE) != 0)
+        return false;
+    const long long width = static_cast<long long>(area.right) - area.left;
+    if (width <= 0)
+        return true;
+    const wchar_t first = text.GetAt(0);
+    const int firstLength = first >= 0xD800 && first <= 0xDBFF && text.GetLength() >= 2 ? 2 : 1;
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32W(dc, text.GetData(), firstLength, &extent);
+    return extent.cx > width;
 }
 
 // What measuring such a text gives: the one line that held nothing.
@@ -32,7 +42,7 @@ void DrawTextIn(HDC dc, CWindowManagerUI *manager, RECT &area, const wchar_t *te
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColor = SetTextColor(dc, ToColorRef(color));
     HGDIOBJ previousFont = SelectObject(dc, manager->GetFont(font));
-    if (replaced.IsEmpty() || !HoldsNothing(area, format))
+    if (replaced.IsEmpty() || !HoldsNothing(dc, area, replaced, format))
         ::DrawTextW(dc, replaced.GetData(), -1, &area, format | DT_NOPREFIX);
     else if ((format & DT_CALCRECT) != 0)
         MeasureEmptyLine(dc, area, format);

@@ -298,9 +298,9 @@ TEST(LabelUI, WrappedTextIsPlacedVerticallyByItsMeasuredHeight)
     }
 }
 
-// A wrapped label with no room for a character, given no width or one narrower than a
-// character, measures and paints its text at once, however long the text: its one line holds
-// nothing and ends it.
+// A wrapped label with no room for a character, given no width or one narrower than its
+// text's first character, measures and paints its text at once, however long the text: its
+// one line holds nothing and ends it.
 TEST(LabelUI, ALabelWithNoRoomForACharacterEndsItsTextAtOnce)
 {
     auto words = [](size_t length) {
@@ -327,6 +327,8 @@ TEST(LabelUI, ALabelWithNoRoomForACharacterEndsItsTextAtOnce)
         {"5,000 characters of plain text", plain, words(5000), 0, true},
         {"10,000 characters of plain text", plain, words(10000), 0, true},
         {"20,000 characters of plain text", plain, words(20000), 0, true},
+        {"20,000 characters of plain text, one pixel", plain, words(20000), 1, true},
+        {"20,000 characters of plain text, two pixels", plain, words(20000), 2, true},
     };
     DibSurface surface(40, 40);
     for (const Case &c : cases) {
@@ -343,6 +345,27 @@ TEST(LabelUI, ALabelWithNoRoomForACharacterEndsItsTextAtOnce)
         }
         EXPECT_EQ(0, surface.CountOtherThan(surface.Bounds(), kWhite)) << c.what;
     }
+}
+
+// A skin of one language string of 10,000 characters and a label of 10,000 tokens of it: the
+// label's own tokens bring the string in only until its text has grown by 32,768 characters,
+// where they made 100 million characters at every paint.
+TEST(LabelUI, ALabelOfManyTokensOfALongLanguageStringPaintsAtOnce)
+{
+    std::wstring tokens;
+    for (int i = 0; i < 10000; ++i)
+        tokens += L"%{1}";
+    const std::wstring skin = L"<Window size=\"200,40\"><MultiLanguage id=\"1\" value=\"" +
+                              std::wstring(10000, L'q') + L"\" /><Label text=\"" + tokens +
+                              L"\" textcolor=\"#FF000000\" bkcolor=\"#FFFFFFFF\" /></Window>";
+    TestWindow window(200, 40);
+    ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
+    Pixels pixels;
+    const std::chrono::milliseconds spent = ThreadCpuTimeOf([&] { pixels = window.PaintWindow(); });
+    EXPECT_LE(spent.count(), 1000) << "milliseconds of CPU time";
+    ASSERT_EQ(200, pixels.width);
+    EXPECT_GT(pixels.CountRgb(0x000000, RECT{0, 0, 200, 40}), 0) << "the string is drawn";
+    CWindowManagerUI::RemoveAllLanguageStrings();
 }
 
 TEST(LabelUI, MarkupIsDrawnOnlyWithShowHtml)

@@ -226,8 +226,8 @@ TEST(WindowManagerLanguage, TokensAreReplacedAndNestedOnesAreBounded)
     EXPECT_LT(endless.GetLength(), 1000) << "self-reference is cut off";
     EXPECT_EQ(L'a', endless.GetAt(0));
 
-    // The bound is on expansion only: texts that merely hold many tokens, or are long, are
-    // replaced whole.
+    // The bound is on what the replacements add: texts that hold hundreds of tokens, or are
+    // long, are replaced whole.
     struct Honest
     {
         std::wstring text;
@@ -251,10 +251,14 @@ TEST(WindowManagerLanguage, TokensAreReplacedAndNestedOnesAreBounded)
 }
 
 // Texts made of thousands of tokens are replaced in one pass over the text, in a time that
-// grows with the text only; replacing token by token rebuilt the whole text for each.
+// grows with the text only; replacing token by token rebuilt the whole text for each. The
+// text's own tokens count towards the bound on what the replacements add, as those of the
+// strings do: 10,000 tokens of a string of 10,000 characters made 100 million of them.
 TEST(WindowManagerLanguage, TextsOfThousandsOfTokensAreReplacedAtOnce)
 {
     CWindowManagerUI::AddLanguageString(1, L"Quorvane");
+    const std::wstring longString(10000, L'q');
+    CWindowManagerUI::AddLanguageString(5, longString.c_str());
     CWindowManagerUI::AddLanguageString(4, L"100%"); // a percent sign that starts no token
     CWindowManagerUI::AddLanguageString(12345, L"卸载");
     std::wstring distinct;
@@ -275,7 +279,12 @@ TEST(WindowManagerLanguage, TextsOfThousandsOfTokensAreReplacedAtOnce)
         std::wstring text;
         std::wstring expected; // empty: only the length is bounded
     } cases[] = {
-        {"10,000 tokens", Repeated(L"%{1}", 10000), Repeated(L"Quorvane", 10000)},
+        // Each makes the text 4 characters longer: the 8,192nd reaches 32,768.
+        {"10,000 tokens", Repeated(L"%{1}", 10000),
+         Repeated(L"Quorvane", 8192) + Repeated(L"%{1}", 10000 - 8192)},
+        // The fourth string passes the bound, and is still brought in whole.
+        {"10,000 tokens of a long string", Repeated(L"%{5}", 10000),
+         Repeated(longString.c_str(), 4) + Repeated(L"%{5}", 10000 - 4)},
         {"8,192 tokens of 8 characters", Repeated(L"%{12345}", 8192), Repeated(L"卸载", 8192)},
         {"8,192 different tokens", distinct, distinctReplaced},
         {"strings with a percent sign", Repeated(L"%{4}", 10000), Repeated(L"100%", 10000)},
