@@ -18,7 +18,9 @@ set(QUORVANE_RUN_IN_OWN_GROUP ${PROJECT_SOURCE_DIR}/scripts/tests/run-in-own-gro
 # nets of a minute or so each). ctest's TIMEOUT lies above that and the rest of the test
 # (twice the function limit unless given), so that the watchdog, which names the function,
 # ends a hung test before ctest does.
-# The test runs in a process group of its own, which ends with it (run-in-own-group.sh).
+# The test runs in a process group of its own, which ends with it (run-in-own-group.sh), and
+# every process it starts, at any depth and in any group, is killed once it has ended,
+# however it ended (TestProcessGuard.cpp).
 function(quorvane_add_qtest name)
     cmake_parse_arguments(ARG "" "FUNCTION_TIMEOUT;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_FUNCTION_TIMEOUT)
@@ -30,8 +32,12 @@ function(quorvane_add_qtest name)
     if(NOT ARG_TIMEOUT GREATER ARG_FUNCTION_TIMEOUT)
         message(FATAL_ERROR "${name}: TIMEOUT must lie above FUNCTION_TIMEOUT")
     endif()
+    if(NOT TARGET quorvane_test_process_guard)
+        add_library(quorvane_test_process_guard OBJECT
+            ${PROJECT_SOURCE_DIR}/app/tests/TestProcessGuard.cpp)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE Qt5::Test quorvane_test_process_guard ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app/tests)
     add_test(NAME ${name} COMMAND ${QUORVANE_RUN_IN_OWN_GROUP} $<TARGET_FILE:${name}>)
     set(home ${CMAKE_CURRENT_BINARY_DIR}/home/${name})

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSharedMemory>
 #include <QStandardPaths>
@@ -260,6 +261,28 @@ private slots:
                 QVERIFY2(QFile::exists(folder + "/" + file), qPrintable(folder + "/" + file));
             QDir(folder).removeRecursively();
         }
+    }
+
+    // The running program holds Qt's Chinese catalogue, from which Qt's own dialogs (the
+    // folder and file choosers) take their texts: a translator loaded from it maps the file
+    // for as long as it lives.
+    void programHoldsQtsChineseTranslation()
+    {
+        const QString catalogue =
+            QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm";
+        if (!QFile::exists(catalogue))
+            QSKIP("Qt's Chinese translation is not installed here");
+        auto program = start({});
+        QVERIFY(requested("/v1/config"));
+        const QByteArray maps = readProcFile(QString("/proc/%1/maps").arg(program->processId()));
+        program->terminate();
+        QVERIFY(waitForEnd(*program));
+        QStringList mappedCatalogues;
+        for (const QByteArray &line : maps.split('\n')) {
+            if (line.endsWith(".qm"))
+                mappedCatalogues << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
+        }
+        QVERIFY2(mappedCatalogues.contains(catalogue), qPrintable(mappedCatalogues.join(", ")));
     }
 
 private:

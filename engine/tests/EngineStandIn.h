@@ -6,6 +6,7 @@
 #include "ProcessTree.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest/qtestsystem.h>
@@ -25,6 +26,11 @@ struct EngineRun
     QString workingDirectory;
     QString tempFolder; // its TMPDIR
     QStringList arguments;
+    qint64 pid = -1;
+    // On the monotonic clock, in milliseconds: when it started, and when its script ended
+    // (-1 for a run that crashed, was killed or still runs).
+    qint64 startMs = -1;
+    qint64 exitMs = -1;
 };
 
 class EngineStandIn
@@ -86,13 +92,21 @@ public:
             return runs;
         const QStringList lines = QString::fromUtf8(log.readAll()).split('\n');
         std::optional<EngineRun> record;
+        QHash<qint64, qint64> exits;
         for (const QString &line : lines) {
-            if (line == "run")
+            const QStringList exit = line.split(' ');
+            if (exit.size() == 3 && exit[0] == "exit")
+                exits.insert(exit[1].toLongLong(), exit[2].toLongLong());
+            else if (line == "run")
                 record.emplace();
             else if (!record)
                 continue;
             else if (line == "end")
                 runs.append(*std::exchange(record, std::nullopt));
+            else if (line.startsWith("pid "))
+                record->pid = line.mid(4).toLongLong();
+            else if (line.startsWith("start "))
+                record->startMs = line.mid(6).toLongLong();
             else if (line.startsWith("cwd "))
                 record->workingDirectory = line.mid(4);
             else if (line.startsWith("tmp "))
@@ -100,6 +114,8 @@ public:
             else if (line.startsWith("arg [") && line.endsWith(']'))
                 record->arguments.append(line.mid(5, line.size() - 6));
         }
+        for (EngineRun &run : runs)
+            run.exitMs = exits.value(run.pid, -1);
         return runs;
     }
 

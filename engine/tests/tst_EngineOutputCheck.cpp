@@ -169,6 +169,30 @@ private slots:
         QCOMPARE(check.accepts(reported.isEmpty() ? reported : base.filePath(reported)), accepted);
     }
 
+    // However many files stood in the folder before, none of them passes for a result, and a
+    // file the run wrote beside them does. The files are made in one order and named in
+    // another, back and forth, so that the folder lists them out of the order of their
+    // identities whether the file system lists by name, by making, by naming or backwards.
+    void noneOfManyEarlierFilesIsAResult()
+    {
+        const QDir base(m_dir.filePath("many"));
+        QVERIFY(base.mkpath("out"));
+        const QList<int> namingOrder{0, 9, 1, 8, 2, 7, 3, 6, 4, 5};
+        for (int made = 0; made < namingOrder.size(); ++made)
+            QVERIFY(writeFile(base.filePath(QString("out/made %1").arg(made)),
+                              QByteArray(made + 1, 'x')));
+        QStringList earlier;
+        for (int made : namingOrder) {
+            earlier << base.filePath(QString("out/page %1.png").arg(earlier.size()));
+            QVERIFY(QFile::rename(base.filePath(QString("out/made %1").arg(made)), earlier.last()));
+        }
+        const EngineOutputCheck check(base.filePath("out/" + requestedName));
+        QVERIFY(writeFile(base.filePath("out/" + requestedName), "converted"));
+        for (const QString &path : earlier)
+            QVERIFY2(!check.accepts(path), qPrintable(path));
+        QVERIFY(check.accepts(base.filePath("out/" + requestedName)));
+    }
+
     // The folder is the output's folder however its path is spelt: an output folder reached
     // through a link, reported by the path the engine resolved it to.
     void sameFolderSpeltOtherwise()

@@ -1,3 +1,4 @@
+#include "EngineProcess.h"
 #include "EngineStandIn.h"
 #include "FilePageCount.h"
 #include "FileUtils.h"
@@ -5,6 +6,7 @@
 #include "PageCountQueue.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,6 +20,36 @@ namespace {
 constexpr int kWaitMs = EngineStandIn::kWaitMs;
 // An engine that only a stop ends within a test's wait.
 const QString untilStopped = QString::number(EngineStandIn::kUntilStoppedMs);
+
+// From its start to its end, in milliseconds of one clock.
+struct Span
+{
+    qint64 from = -1;
+    qint64 to = -1;
+};
+
+// The most spans that were open at one moment; one that ends in the millisecond another
+// starts has ended first.
+int mostAtOnce(const QVector<Span> &spans)
+{
+    QVector<QPair<qint64, int>> changes;
+    for (const Span &span : spans)
+        changes << qMakePair(span.from, 1) << qMakePair(span.to, -1);
+    std::sort(changes.begin(), changes.end());
+    int open = 0;
+    int most = 0;
+    for (const auto &change : changes)
+        most = qMax(most, open += change.second);
+    return most;
+}
+
+QString spansText(const QVector<Span> &spans)
+{
+    QStringList texts;
+    for (const Span &span : spans)
+        texts << QStringLiteral("%1-%2").arg(span.from).arg(span.to);
+    return texts.join(' ');
+}
 
 } // namespace
 
@@ -176,14 +208,21 @@ private slots:
         QStringList paths;
         for (const char *name : {"a.xlsx", "b.docx", "c.PPT", "d.et", "e.wps", "f.xls"})
             paths << m_files.filePath(name);
-        int mostAtOnce = 0;
+        int mostSampled = 0;
         QTimer sampler;
         connect(&sampler, &QTimer::timeout, this,
-                [&] { mostAtOnce = qMax(mostAtOnce, EngineStandIn::runningEngines()); });
+                [&] { mostSampled = qMax(mostSampled, EngineStandIn::runningEngines()); });
         sampler.start(10);
+        const int runsBefore = m_engine.runs().size();
         const QStringList answers = answersOf(paths);
         QCOMPARE(answers, QStringList(QVector<QString>(paths.size(), "2").toList()));
-        QVERIFY2(mostAtOnce <= 2, qPrintable(QString::number(mostAtOnce)));
+        QVERIFY2(mostSampled <= 2, qPrintable(QString::number(mostSampled)));
+        // The engines' own records of their starts and ends, which no sampling can miss.
+        QVector<Span> engines;
+        for (const EngineRun &run : m_engine.runs().mid(runsBefore))
+            engines << Span{run.startMs, run.exitMs};
+        QCOMPARE(engines.size(), paths.size());
+        QVERIFY2(mostAtOnce(engines) <= 2, qPrintable(spansText(engines)));
     }
 
     void hungCountsAreGivenUpAndTheQueueMovesOn_data()
@@ -193,22 +232,44 @@ private slots:
         QTest::newRow("office") << "xlsx";
     }
 
-    // A count that hangs is given up after the time limit, as unknown; its engine is ended and
-    // the files waiting behind it get their turn.
+    // A count that hangs is given up as unknown once the limit of its kind has run from its own
+    // engine's start, however long it waited for its turn behind others; its engine is ended
+    // and the files waiting behind it get their turn, no more at once than the queue lets run.
     void hungCountsAreGivenUpAndTheQueueMovesOn()
     {
         QFETCH(QString, suffix);
-        FilePageCount::setTimeLimit(300);
-        FilePageCount::setOfficeTimeLimit(300);
+        // Far apart, so that a count given the other kind's limit shows.
+        constexpr int pdfLimitMs = 300;
+        constexpr int officeLimitMs = 1500;
+        const bool office = suffix != "pdf";
+        const int limitMs = office ? officeLimitMs : pdfLimitMs;
+        const int queueLimit =
+            office ? PageCountQueue::officeInstance().limit() : PageCountQueue::instance().limit();
+        FilePageCount::setTimeLimit(pdfLimitMs);
+        FilePageCount::setOfficeTimeLimit(officeLimitMs);
         EngineStandIn::setScript({"state [filepagenum]", "sleep " + untilStopped});
         const int runsBefore = m_engine.runs().size();
         QStringList paths;
-        for (int i = 0; i < PageCountQueue::instance().limit() + 2; ++i)
+        // The last ones wait two turns, each a whole limit long, before their engines start.
+        for (int i = 0; i < 2 * queueLimit + 1; ++i)
             paths << m_files.filePath(QString("hung-%1.%2").arg(i).arg(suffix));
-        const QStringList answers = answersOf(paths);
+        const QVector<TimedAnswer> answers = timedAnswersOf(paths);
         FilePageCount::setTimeLimit(30000);
         FilePageCount::setOfficeTimeLimit(300000);
-        QCOMPARE(answers, QStringList(QVector<QString>(paths.size(), "-1").toList()));
+        QCOMPARE(answers.size(), paths.size());
+        QVector<Span> counts;
+        for (const TimedAnswer &answer : answers) {
+            QCOMPARE(answer.text, QString("-1"));
+            // Its engine ran, for the whole limit (a coarse timer may fire up to 5% early).
+            const QString times = QStringLiteral("engine started at %1 ms, answer at %2 ms")
+                                      .arg(answer.engineStartedMs)
+                                      .arg(answer.answeredMs);
+            QVERIFY2(answer.engineStartedMs >= 0, qPrintable(times));
+            QVERIFY2(answer.answeredMs - answer.engineStartedMs >= limitMs * 95 / 100,
+                     qPrintable(times));
+            counts << Span{answer.engineStartedMs, answer.answeredMs};
+        }
+        QVERIFY2(mostAtOnce(counts) <= queueLimit, qPrintable(spansText(counts)));
         QVERIFY2(EngineStandIn::allEnginesEnd(), EngineStandIn::leftRunning);
         for (const EngineRun &run : m_engine.runs().mid(runsBefore))
             QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(run.arguments.value(2)), kWaitMs);
@@ -319,6 +380,48 @@ private:
         if (whileAlive)
             whileAlive();
         return QStringList(answers.begin(), answers.end());
+    }
+
+    struct TimedAnswer
+    {
+        QString text;
+        // Milliseconds since the workers were started; -1 when it did not happen.
+        qint64 engineStartedMs = -1;
+        qint64 answeredMs = -1;
+    };
+
+    // Starts a worker for every path at once, and gives in path order each one's answer, when
+    // its engine started as the worker saw it, and when it answered; empty unless all answered
+    // once within the bound and their engines ended.
+    static QVector<TimedAnswer> timedAnswersOf(const QStringList &paths)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        Workers workers;
+        QVector<TimedAnswer> answers(paths.size());
+        int answered = 0;
+        for (int i = 0; i < paths.size(); ++i) {
+            workers.push_back(std::make_unique<FilePageCount>(paths[i]));
+            TimedAnswer *answer = &answers[i];
+            connect(workers.back()->findChild<EngineProcess *>(), &EngineProcess::started,
+                    [answer, &clock] { answer->engineStartedMs = clock.elapsed(); });
+            connect(workers.back().get(), &FilePageCount::PageCountResultSignal,
+                    [answer, &answered, &clock](const QString &text) {
+                        answer->text = text;
+                        answer->answeredMs = clock.elapsed();
+                        ++answered;
+                    });
+            workers.back()->start();
+        }
+        const int turns = int(paths.size()) / PageCountQueue::officeInstance().limit() + 1;
+        const bool allAnswered =
+            QTest::qWaitFor([&] { return answered >= paths.size(); }, turns * kWaitMs);
+        const bool enginesEnded =
+            QTest::qWaitFor([] { return EngineStandIn::runningEngines() == 0; }, kWaitMs);
+        QCoreApplication::processEvents();
+        if (!allAnswered || !enginesEnded || answered != paths.size())
+            return {};
+        return answers;
     }
 
     static bool touch(const QString &path)

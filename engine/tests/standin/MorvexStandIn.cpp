@@ -3,11 +3,15 @@
 //
 //   MORVEX_LOG      file to which every run appends a record of how it was started:
 //                       run
+//                       pid <process id>
+//                       start <ms>              the monotonic clock's milliseconds
 //                       cwd <working directory>
 //                       tmp <TMPDIR>            when it is set
 //                       arg [<argument>]        one line per argument, in order
 //                       end
-//                   (brackets delimit each argument, so empty ones show as "arg []").
+//                   (brackets delimit each argument, so empty ones show as "arg []"), and,
+//                   when the script has ended without a crash or a kill, a line
+//                       exit <process id> <ms>
 //   MORVEX_SCRIPT   commands played in order, one per line:
 //                       state <text>    appends the line <text> to the state file
 //                                       (its folder is made when missing)
@@ -68,21 +72,32 @@ std::string environment(const char *name)
     return value ? value : "";
 }
 
-void logRun(const std::vector<std::string> &arguments)
+long long monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void logLine(const std::string &line)
 {
     const std::string logPath = environment("MORVEX_LOG");
-    if (logPath.empty())
-        return;
+    if (!logPath.empty())
+        std::ofstream(logPath, std::ios::app) << line;
+}
+
+void logRun(const std::vector<std::string> &arguments)
+{
     std::error_code error;
     const std::string cwd = std::filesystem::current_path(error).string();
     std::ostringstream record;
-    record << "run\ncwd " << cwd << '\n';
+    record << "run\npid " << ::getpid() << "\nstart " << monotonicMs() << "\ncwd " << cwd << '\n';
     if (std::getenv("TMPDIR"))
         record << "tmp " << environment("TMPDIR") << '\n';
     for (const std::string &argument : arguments)
         record << "arg [" << argument << "]\n";
     record << "end\n";
-    std::ofstream(logPath, std::ios::app) << record.str();
+    logLine(record.str());
 }
 
 std::string stateFilePath(const std::vector<std::string> &arguments)
@@ -230,5 +245,7 @@ int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     logRun(arguments);
-    return playScript(argv, stateFilePath(arguments), outputFilePath(arguments));
+    const int code = playScript(argv, stateFilePath(arguments), outputFilePath(arguments));
+    logLine("exit " + std::to_string(::getpid()) + " " + std::to_string(monotonicMs()) + "\n");
+    return code;
 }
