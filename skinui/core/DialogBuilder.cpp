@@ -172,7 +172,19 @@ CControlUI *CDialogBuilder::Create(IDialogBuilderCallback *callback, CWindowMana
         ReadResources(root, manager);
         ApplyWindowAttributes(root, manager);
     }
-    return Parse(root, parent, manager);
+    CControlUI *built = Parse(root, parent, manager);
+    ReleaseUntakenTree(built, parent, manager);
+    return built;
+}
+
+// A tree built without a parent stays bound to the window while it is built (an option's
+// group is read by the options built after it), but nothing holds it yet: it keeps no pointer
+// to a window that may go before anyone takes the tree. Whoever takes it binds it again.
+void CDialogBuilder::ReleaseUntakenTree(CControlUI *built, CControlUI *parent,
+                                        CWindowManagerUI *manager)
+{
+    if (built && !parent && manager && manager->GetRoot() != built)
+        built->SetManager(nullptr, nullptr, false);
 }
 
 void CDialogBuilder::ReadResources(CXmlMarkupNode root, CWindowManagerUI *manager)
@@ -315,8 +327,8 @@ void CDialogBuilder::ApplyAttributes(CXmlMarkupNode node, CControlUI *control,
     for (int i = 0; i < node.GetAttributeCount(); ++i)
         control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
     // It stays bound, with what its attributes registered (an option's group, which the
-    // options built after it read): the manager binds the tree for good when it takes it,
-    // and a control the build drops, or a tree nobody takes, is forgotten when deleted.
+    // options built after it read), until the build ends; a control the build drops is
+    // forgotten when deleted.
 }
 
 void CDialogBuilder::BuildInclude(CXmlMarkupNode node, CControlUI *parent,

@@ -57,6 +57,8 @@ private:
     void BuildInclude(CXmlMarkupNode node, CControlUI *parent, CWindowManagerUI *manager);
     bool BuildTreeNode(CXmlMarkupNode node, CControlUI *parent, CWindowManagerUI *manager);
     CControlUI *CreateControl(const wchar_t *className) const;
+    static void ReleaseUntakenTree(CControlUI *built, CControlUI *parent,
+                                   CWindowManagerUI *manager);
     static void ApplyAttributes(CXmlMarkupNode node, CControlUI *control,
                                 CWindowManagerUI *manager);
 

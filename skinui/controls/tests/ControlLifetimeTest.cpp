@@ -2,6 +2,7 @@
 #include "ComboUI.h"
 #include "ComboWnd.h"
 #include "DanglingRegistrations.h"
+#include "DialogBuilder.h"
 #include "FreedMemoryWatch.h"
 #include "ListBodyUI.h"
 #include "ListUI.h"
@@ -239,6 +240,40 @@ TEST(ControlLifetime, AControlTakenOutOutlivesItsWindow)
         CPointerArray *group = second.Manager().GetOptionGroup(L"g");
         EXPECT_TRUE(group != nullptr && group->GetCount() == 1);
         second.Click(20, 20);
+    }
+}
+
+// A tree built for a window that never takes it keeps nothing of that window: the window can
+// go first, and the tree still attaches elsewhere, its options in one group, or is deleted.
+TEST(ControlLifetime, ABuiltTreeNoWindowTookOutlivesItsWindow)
+{
+    const wchar_t skin[] = L"<Window><HorizontalLayout name=\"row\">"
+                           L"<Option name=\"o1\" group=\"g\" selected=\"true\"/>"
+                           L"<Option name=\"o2\" group=\"g\"/></HorizontalLayout></Window>";
+    for (bool attachedLater : {true, false}) {
+        SCOPED_TRACE(attachedLater ? "attached to another window" : "deleted");
+        FreedMemoryWatch freed;
+        auto first = std::make_unique<TestWindow>(200, 100);
+        CDialogBuilder builder;
+        CControlUI *row = builder.CreateFromSource(skin, nullptr, nullptr, &first->Manager());
+        ASSERT_NE(nullptr, row);
+        first.reset();
+        if (!attachedLater) {
+            row->Delete();
+            continue;
+        }
+        TestWindow second{200, 100};
+        second.Attach(row);
+        second.Show();
+        second.PaintWindow();
+        CPointerArray *group = second.Manager().GetOptionGroup(L"g");
+        EXPECT_TRUE(group != nullptr && group->GetCount() == 2);
+        auto *o1 = static_cast<COptionUI *>(Named(second, L"o1"));
+        auto *o2 = static_cast<COptionUI *>(Named(second, L"o2"));
+        ASSERT_TRUE(o1 != nullptr && o2 != nullptr);
+        EXPECT_TRUE(o1->IsSelected());
+        o2->SetSelected(true, false);
+        EXPECT_FALSE(o1->IsSelected()) << "one group";
     }
 }
 
