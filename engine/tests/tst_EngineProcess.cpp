@@ -398,7 +398,7 @@ private slots:
                             QFileInfo(path).isDir() ? 0555 : 0444) == 0);
 
         {
-            const PlainUserRights asAUser;
+            const PlainUserRights asAUser(PlainUserRights::TryingAndAsking);
             RunOwnedFiles::removeThoseOfEndedRuns(folder);
         }
         QCOMPARE(modeOf(usersFile), 0444);
@@ -429,7 +429,7 @@ private slots:
                 ::chmod(engineFolderName.constData(), 0555) == 0);
 
         {
-            const PlainUserRights asAUser;
+            const PlainUserRights asAUser(PlainUserRights::TryingAndAsking);
             RunOwnedFiles::removeThoseOfEndedRuns(folder);
         }
         QVERIFY(QFile::exists(engineFolder + "/file"));
