@@ -65,6 +65,11 @@ QString tempWorkDir()
     return QDir::tempPath() + QLatin1Char('/');
 }
 
+QString diskTempWorkDir()
+{
+    return tempWorkDir();
+}
+
 QString privateRuntimeDir()
 {
     return QString();
@@ -120,6 +125,18 @@ QString freshPrivateFolder()
     return folder;
 }
 
+// The folder "TzQuorvane" in base when it is the user's own, else this run's fresh one.
+QString privateWorkDirIn(const QString &base)
+{
+    const QString workDir = base + QStringLiteral("/TzQuorvane");
+    if (makeOwnPrivateFolder(workDir))
+        return workDir + QLatin1Char('/');
+    const QString fresh = freshPrivateFolder();
+    if (!fresh.isEmpty())
+        return fresh + QLatin1Char('/');
+    return QDir::tempPath() + QLatin1Char('/');
+}
+
 } // namespace
 
 QString privateRuntimeDir()
@@ -134,14 +151,12 @@ QString privateRuntimeDir()
 QString tempWorkDir()
 {
     const QString runtime = privateRuntimeDir();
-    const QString base = runtime.isEmpty() ? QDir::tempPath() : runtime;
-    const QString workDir = base + QStringLiteral("/TzQuorvane");
-    if (makeOwnPrivateFolder(workDir))
-        return workDir + QLatin1Char('/');
-    const QString fresh = freshPrivateFolder();
-    if (!fresh.isEmpty())
-        return fresh + QLatin1Char('/');
-    return QDir::tempPath() + QLatin1Char('/');
+    return privateWorkDirIn(runtime.isEmpty() ? QDir::tempPath() : runtime);
+}
+
+QString diskTempWorkDir()
+{
+    return privateWorkDirIn(QDir::tempPath());
 }
 #endif
 

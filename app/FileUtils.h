@@ -25,6 +25,11 @@ QString applicationDir();
 // may write into is refused in favour of a fresh private folder for this run, which goes
 // when the application object does.
 QString tempWorkDir();
+// The folder "TzQuorvane" in the system's temp folder, the user's own as tempWorkDir is, with a
+// closing "/": for files that may grow large, which the runtime folder (held in memory, and
+// usually bounded at a small part of it) is no place for. Where there is no private runtime
+// folder, the same folder as tempWorkDir.
+QString diskTempWorkDir();
 // The user's runtime folder when it is private to the user ("" when there is none or it is
 // not): the place for per-session files such as the single-instance lock.
 QString privateRuntimeDir();

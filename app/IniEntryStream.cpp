@@ -4,106 +4,139 @@
 #include "IniLineRepair.h"
 
 #include <QFile>
-#include <QHash>
+#include <QStringView>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kSliceBytes = 1024 * 1024;
-
-// A section or key name as Qt's INI reader takes it: "%hh" and "%Uhhhh" stand for a
-// character, a backslash for "/", any other byte for itself.
-QString unescapedName(const QByteArray &raw)
-{
-    QString name;
-    for (int i = 0; i < raw.size();) {
-        const char c = raw.at(i);
-        if (c == '\\') {
-            name += QLatin1Char('/');
-            ++i;
-            continue;
-        }
-        const int digits = i + 1 < raw.size() && raw.at(i + 1) == 'U' ? 4 : 2;
-        const int first = i + 1 + (digits == 4 ? 1 : 0);
-        bool isNumber = false;
-        const int code = c == '%' && first + digits <= raw.size()
-                             ? raw.mid(first, digits).toInt(&isNumber, 16)
-                             : 0;
-        if (!isNumber) {
-            name += QLatin1Char(c);
-            ++i;
-            continue;
-        }
-        name += QChar(code);
-        i = first + digits;
-    }
-    return name;
-}
-
-// The group a section header opens: "" for "[General]", "General" for "[%General]".
-QString sectionGroup(const QByteArray &line)
-{
-    const int close = line.indexOf(']');
-    const QByteArray raw = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-    if (raw.compare("general", Qt::CaseInsensitive) == 0)
-        return QString();
-    if (raw.compare("%general", Qt::CaseInsensitive) == 0)
-        return QString::fromLatin1(raw.mid(1));
-    return unescapedName(raw);
-}
+// The most bytes that one character of a name takes in the file: "%Uhhhh".
+constexpr int kMostBytesPerCharacter = 6;
 
 bool isBlank(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The groups under which keys can stand: "a" and "a/b" for "a/b/c", "" for a key without one.
-QSet<QString> groupsOf(const QSet<QString> &keys)
+// The code of an escape's hexadecimal digits, read as QByteArray::toInt reads them; false when
+// they are no number.
+bool escapedCode(const char *digits, int count, int &code)
 {
-    QSet<QString> groups;
-    for (const QString &key : keys) {
+    char text[8] = {};
+    std::memcpy(text, digits, size_t(count));
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 16);
+    if (end == text || *end != '\0')
+        return false;
+    code = int(value & 0xffff); // as QChar(int) keeps it
+    return true;
+}
+
+// A section or key name as Qt's INI reader takes it: "%hh" and "%Uhhhh" stand for a
+// character, a backslash for "/", any other byte for itself. False, with name cut short, once
+// the name would pass limit characters: it then is none of the names sought.
+bool unescapeName(const char *raw, int size, int limit, std::u16string &name)
+{
+    name.clear();
+    for (int i = 0; i < size;) {
+        if (int(name.size()) == limit)
+            return false;
+        const char c = raw[i];
+        if (c == '\\') {
+            name.push_back(u'/');
+            ++i;
+            continue;
+        }
+        const int digits = i + 1 < size && raw[i + 1] == 'U' ? 4 : 2;
+        const int first = i + 1 + (digits == 4 ? 1 : 0);
+        int code = 0;
+        if (c == '%' && first + digits <= size && escapedCode(raw + first, digits, code)) {
+            name.push_back(char16_t(code));
+            i = first + digits;
+            continue;
+        }
+        name.push_back(char16_t(uchar(c)));
+        ++i;
+    }
+    return true;
+}
+
+bool equalsText(const std::u16string &name, const QString &text)
+{
+    return QStringView(name.data(), qsizetype(name.size())) == QStringView(text);
+}
+
+struct SoughtKey
+{
+    QString name;      // within its group
+    QByteArray latin1; // the same, as written unescaped
+    int index = 0;     // of the key among all sought
+};
+
+struct SoughtGroup
+{
+    QString name;
+    QByteArray latin1; // as written unescaped
+    std::vector<SoughtKey> keys;
+    int longestName = 0;
+};
+
+// The groups under which keys can stand, each with the names the keys have there: "a" with
+// "b/c" and "a/b" with "c" for "a/b/c", "" for a key without one.
+std::vector<SoughtGroup> soughtGroups(const QStringList &keys)
+{
+    std::vector<SoughtGroup> groups;
+    const auto addKey = [&](const QString &group, const QString &name, int index) {
+        auto found = std::find_if(groups.begin(), groups.end(),
+                                  [&](const SoughtGroup &sought) { return sought.name == group; });
+        if (found == groups.end())
+            found = groups.insert(groups.end(), SoughtGroup{group, group.toLatin1(), {}, 0});
+        found->keys.push_back(SoughtKey{name, name.toLatin1(), index});
+        found->longestName = qMax(found->longestName, int(name.size()));
+    };
+    for (int index = 0; index < keys.size(); ++index) {
+        const QString &key = keys.at(index);
         if (!key.contains(QLatin1Char('/')))
-            groups.insert(QString());
+            addKey(QString(), key, index);
         for (int slash = key.indexOf(QLatin1Char('/')); slash > 0;
              slash = key.indexOf(QLatin1Char('/'), slash + 1))
-            groups.insert(key.left(slash));
+            addKey(key.left(slash), key.mid(slash + 1), index);
     }
     return groups;
 }
 
-// Keeps the last line of each key sought. Lines of other sections cost a glance at their
-// first character, so that a huge file of foreign entries streams at the speed of the disk.
+bool holdsEscapes(const char *raw, int size)
+{
+    return std::memchr(raw, '%', size_t(size)) || std::memchr(raw, '\\', size_t(size));
+}
+
+bool equalsBytes(const QByteArray &latin1, const char *raw, int size)
+{
+    return latin1.size() == size && std::memcmp(latin1.constData(), raw, size_t(size)) == 0;
+}
+
+// Keeps the last line of each key sought, with the header it stands under. Each line costs
+// work in proportion to its length and to the few names sought, and nothing is allocated for
+// it once the buffers have grown to its size: a file made of nothing but headers, or of one
+// known key set again and again, streams nearly as fast as one of foreign entries.
 class EntryCollector
 {
 public:
-    explicit EntryCollector(const QSet<QString> &keys) : m_keys(keys), m_groups(groupsOf(keys))
+    explicit EntryCollector(const QSet<QString> &keys)
+        : m_keys(keys.cbegin(), keys.cend()), m_groups(soughtGroups(m_keys)),
+          m_lastEntries(size_t(m_keys.size()))
     {
-        enterGroup(QString());
+        for (const SoughtGroup &group : m_groups)
+            m_longestGroup = qMax(m_longestGroup, int(group.name.size()));
+        enterGroup("", 0);
     }
 
-    // One line between line feeds; a carriage return inside ends a line too.
     void take(const char *data, int size)
-    {
-        for (int start = 0; start <= size;) {
-            const char *end =
-                static_cast<const char *>(std::memchr(data + start, '\r', size - start));
-            const int length = end ? int(end - data) - start : size - start;
-            takeLine(data + start, length);
-            start += length + 1;
-        }
-    }
-
-    QByteArray entries() const
-    {
-        QByteArray all;
-        for (const QByteArray &entry : m_lines)
-            all += entry;
-        return all;
-    }
-
-private:
-    void takeLine(const char *data, int size)
     {
         int first = 0;
         while (first < size && isBlank(data[first]))
@@ -111,52 +144,185 @@ private:
         if (first == size)
             return;
         if (data[first] == '[') {
-            m_header = QByteArray(data, size);
-            enterGroup(sectionGroup(m_header.trimmed()));
+            takeHeader(data, first, size);
             return;
         }
-        if (!m_groupSought || data[first] == ';')
+        if (m_group && data[first] != ';')
+            takeEntry(data, first, size);
+    }
+
+    QByteArray entries() const
+    {
+        QByteArray all;
+        for (const LastEntry &entry : m_lastEntries) {
+            if (entry.headerGeneration < 0)
+                continue;
+            all += withSelfContainedLines(QByteArray::fromStdString(entry.header)) + '\n' +
+                   withSelfContainedLines(QByteArray::fromStdString(entry.line)) + '\n';
+        }
+        return all;
+    }
+
+private:
+    struct LastEntry
+    {
+        std::string header;
+        std::string line;
+        qint64 headerGeneration = -1; // none seen yet
+    };
+
+    void takeHeader(const char *data, int first, int size)
+    {
+        // The same header again leaves everything as it was.
+        if (m_header.size() == size_t(size) &&
+            std::memcmp(m_header.data(), data, size_t(size)) == 0)
             return;
+        m_header.assign(data, size_t(size));
+        ++m_headerGeneration;
+        // The name between "[" and the first "]", without the blanks around it.
+        const char *end = data + size;
+        const char *name = data + first + 1;
+        const char *close = static_cast<const char *>(std::memchr(name, ']', size_t(end - name)));
+        const char *nameEnd = close ? close : end;
+        while (name < nameEnd && isBlank(*name))
+            ++name;
+        while (nameEnd > name && isBlank(nameEnd[-1]))
+            --nameEnd;
+        const int length = int(nameEnd - name);
+        if (length == 7 && qstrnicmp(name, "general", 7) == 0)
+            enterGroup("", 0);
+        else if (length == 8 && qstrnicmp(name, "%general", 8) == 0)
+            enterGroup(name + 1, 7);
+        else if (length > kMostBytesPerCharacter * m_longestGroup)
+            m_group = nullptr;
+        else if (!holdsEscapes(name, length))
+            enterGroup(name, length);
+        else if (unescapeName(name, length, m_longestGroup, m_name))
+            enterGroup(m_name);
+        else
+            m_group = nullptr;
+    }
+
+    void takeEntry(const char *data, int first, int size)
+    {
         const char *equals =
-            static_cast<const char *>(std::memchr(data + first, '=', size - first));
-        int nameEnd = equals ? int(equals - data) : first;
+            static_cast<const char *>(std::memchr(data + first, '=', size_t(size - first)));
+        int nameEnd = equals ? int(equals - data) : first; // a line without "=" sets nothing
         while (nameEnd > first && isBlank(data[nameEnd - 1]))
             --nameEnd;
-        if (nameEnd == first)
+        const int length = nameEnd - first;
+        if (length == 0 || length > kMostBytesPerCharacter * m_group->longestName)
             return;
-        const QByteArray rawName = QByteArray::fromRawData(data + first, nameEnd - first);
-        const bool escaped = rawName.contains('%') || rawName.contains('\\');
-        if (!escaped && !m_namesInGroup.contains(rawName))
+        const char *raw = data + first;
+        const bool escaped = holdsEscapes(raw, length);
+        if (escaped && !unescapeName(raw, length, m_group->longestName, m_name))
             return;
-        const QString name = unescapedName(rawName);
-        const QString key = m_group.isEmpty() ? name : m_group + QLatin1Char('/') + name;
-        if (m_keys.contains(key)) {
-            const QByteArray line(data, size);
-            m_lines.insert(key, withSelfContainedLines(m_header) + '\n' +
-                                    withSelfContainedLines(line) + '\n');
+        for (const SoughtKey &key : m_group->keys) {
+            if (escaped ? equalsText(m_name, key.name) : equalsBytes(key.latin1, raw, length)) {
+                keep(key.index, data, size);
+                return;
+            }
         }
     }
 
-    // The names, as written, of the keys sought in the group a header opened.
-    void enterGroup(const QString &group)
+    void keep(int index, const char *line, int size)
     {
-        m_group = group;
-        m_groupSought = m_groups.contains(group);
-        m_namesInGroup.clear();
-        const QString prefix = group.isEmpty() ? group : group + QLatin1Char('/');
-        for (const QString &key : m_keys) {
-            if (key.startsWith(prefix))
-                m_namesInGroup.insert(key.mid(prefix.size()).toLatin1());
+        LastEntry &entry = m_lastEntries[size_t(index)];
+        entry.line.assign(line, size_t(size));
+        if (entry.headerGeneration != m_headerGeneration) {
+            entry.header = m_header;
+            entry.headerGeneration = m_headerGeneration;
         }
     }
 
-    const QSet<QString> &m_keys;
-    const QSet<QString> m_groups;
-    QByteArray m_header;
-    QString m_group;
-    bool m_groupSought = false;
-    QSet<QByteArray> m_namesInGroup;
-    QHash<QString, QByteArray> m_lines;
+    // Into a group named as written, without escapes.
+    void enterGroup(const char *latin1, int size)
+    {
+        const auto found =
+            std::find_if(m_groups.cbegin(), m_groups.cend(), [&](const SoughtGroup &group) {
+                return equalsBytes(group.latin1, latin1, size);
+            });
+        m_group = found == m_groups.cend() ? nullptr : &*found;
+    }
+
+    void enterGroup(const std::u16string &name)
+    {
+        const auto found =
+            std::find_if(m_groups.cbegin(), m_groups.cend(),
+                         [&](const SoughtGroup &group) { return equalsText(name, group.name); });
+        m_group = found == m_groups.cend() ? nullptr : &*found;
+    }
+
+    const QStringList m_keys;
+    const std::vector<SoughtGroup> m_groups;
+    int m_longestGroup = 0;
+    const SoughtGroup *m_group = nullptr; // null in a group not sought
+    std::string m_header;
+    qint64 m_headerGeneration = 0;
+    std::u16string m_name; // the unescaped name of the line at hand
+    std::vector<LastEntry> m_lastEntries;
+};
+
+// Splits what is read into lines, at a line feed or a carriage return alike, as Qt's INI
+// reader does, and hands each to the collector unless it is longer than the bound.
+class LineSplitter
+{
+public:
+    LineSplitter(EntryCollector &collector, int maximumLineBytes)
+        : m_collector(collector), m_maximumLineBytes(maximumLineBytes)
+    {
+    }
+
+    void take(const char *data, qint64 size)
+    {
+        // The next line end of each kind, found once: a slice without carriage returns is
+        // searched for them once, not at every line.
+        qint64 feed = -1;
+        qint64 carriageReturn = -1;
+        for (qint64 start = 0; start < size;) {
+            feed = nextOf('\n', data, start, size, feed);
+            carriageReturn = nextOf('\r', data, start, size, carriageReturn);
+            const qint64 end = qMin(feed, carriageReturn);
+            const qint64 length = end - start;
+            m_overlong = m_overlong || m_line.size() + length > m_maximumLineBytes;
+            if (end == size) {
+                if (!m_overlong)
+                    m_line.append(data + start, int(length));
+                return; // the line goes on in the next slice
+            }
+            if (m_overlong) {
+                // passed over
+            } else if (m_line.isEmpty()) {
+                m_collector.take(data + start, int(length));
+            } else {
+                m_line.append(data + start, int(length));
+                m_collector.take(m_line.constData(), m_line.size());
+            }
+            m_line.resize(0);
+            m_overlong = false;
+            start = end + 1;
+        }
+    }
+
+    void finish()
+    {
+        if (!m_overlong)
+            m_collector.take(m_line.constData(), m_line.size());
+    }
+
+private:
+    static qint64 nextOf(char c, const char *data, qint64 start, qint64 size, qint64 known)
+    {
+        if (known >= start)
+            return known;
+        const void *found = std::memchr(data + start, c, size_t(size - start));
+        return found ? static_cast<const char *>(found) - data : size;
+    }
+
+    EntryCollector &m_collector;
+    const int m_maximumLineBytes;
+    QByteArray m_line; // the part of a line that began in an earlier slice
+    bool m_overlong = false;
 };
 
 } // namespace
@@ -169,41 +335,17 @@ bool readIniEntries(const QString &filePath, const QSet<QString> &keys, int maxi
     if (!openRegularFile(filePath, file))
         return false;
     EntryCollector collector(keys);
-    QByteArray line; // the part of a line that began in an earlier slice
-    bool overlong = false;
+    LineSplitter lines(collector, maximumLineBytes);
     QByteArray slice(kSliceBytes, Qt::Uninitialized);
     for (;;) {
         const qint64 got = file.read(slice.data(), kSliceBytes);
         if (got < 0)
             return false;
-        const char *data = slice.constData();
-        for (qint64 start = 0; start < got;) {
-            const char *feed =
-                static_cast<const char *>(std::memchr(data + start, '\n', got - start));
-            const qint64 length = (feed ? feed - data : got) - start;
-            overlong = overlong || line.size() + length > maximumLineBytes;
-            if (!feed) {
-                if (!overlong)
-                    line.append(data + start, int(length));
-                break; // the line goes on in the next slice
-            }
-            if (overlong) {
-                // passed over
-            } else if (line.isEmpty()) {
-                collector.take(data + start, int(length));
-            } else {
-                line.append(data + start, int(length));
-                collector.take(line.constData(), line.size());
-            }
-            line.clear();
-            overlong = false;
-            start += length + 1;
-        }
         if (got == 0)
             break;
+        lines.take(slice.constData(), got);
     }
-    if (!overlong)
-        collector.take(line.constData(), line.size());
+    lines.finish();
     entries = collector.entries();
     return true;
 }

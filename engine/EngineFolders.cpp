@@ -22,6 +22,11 @@ QString engineWorkFolder()
     return QDir::cleanPath(tempWorkDir());
 }
 
+QString engineTempFolder()
+{
+    return QDir::cleanPath(diskTempWorkDir());
+}
+
 QString pageCountStateFolder()
 {
     return applicationDataDir() + QStringLiteral("/state");
@@ -38,18 +43,30 @@ QString newPageCountStateFilePath()
     return RunOwnedFiles::namePrefix(pageCountStateFolder()) + QString::number(++counter);
 }
 
+namespace {
+
+// The temp work folders are one where there is no private runtime folder.
+QStringList engineFolders()
+{
+    QStringList folders{engineWorkFolder(), engineTempFolder(), pageCountStateFolder()};
+    folders.removeDuplicates();
+    return folders;
+}
+
+} // namespace
+
 void removeEngineFilesOfEndedRuns()
 {
-    const QString workFolder = engineWorkFolder();
-    for (const QString &folder : {workFolder, pageCountStateFolder()}) {
+    const QString stateFolder = pageCountStateFolder();
+    for (const QString &folder : engineFolders()) {
         RunOwnedFiles::namePrefix(folder);
-        if (folder != workFolder || isOwnWorkFolder(folder))
+        if (folder == stateFolder || isOwnWorkFolder(folder))
             RunOwnedFiles::removeThoseOfEndedRuns(folder);
     }
 }
 
 void releaseEngineFolders()
 {
-    RunOwnedFiles::release(engineWorkFolder());
-    RunOwnedFiles::release(pageCountStateFolder());
+    for (const QString &folder : engineFolders())
+        RunOwnedFiles::release(folder);
 }

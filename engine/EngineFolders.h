@@ -2,12 +2,15 @@
 
 #include <QString>
 
-// Where the engines' files live, each run naming its own (see RunOwnedFiles): the temporary
-// folder of each engine and the state files of conversions lie in the temp work folder, the
-// state files of page counts in the folder "state" of the application-data folder.
+// Where the engines' files live, each run naming its own (see RunOwnedFiles): the state files
+// of conversions lie in the temp work folder, those of page counts in the folder "state" of
+// the application-data folder, and the temporary folder of each engine, whose files may grow
+// large, in the work folder of the system's temp folder (see diskTempWorkDir).
 
 // The temp work folder, without its closing "/".
 QString engineWorkFolder();
+// Where each engine's temporary folder lies, without a closing "/".
+QString engineTempFolder();
 QString pageCountStateFolder();
 
 // A state-file path of its own for a conversion: in the temp work folder, this run's, ending
@@ -18,10 +21,10 @@ QString newConversionStateFilePath();
 // the same home. GUI thread.
 QString newPageCountStateFilePath();
 
-// At the program's start: claims both folders for this run and removes what runs that have
+// At the program's start: claims the folders for this run and removes what runs that have
 // ended left there (killed ones too), never what a run that goes on keeps there.
 void removeEngineFilesOfEndedRuns();
 
-// At quitting, once the engines have ended: gives up the claims on both folders when this
-// run left nothing there.
+// At quitting, once the engines have ended: gives up the claims on the folders where this run
+// left nothing.
 void releaseEngineFolders();

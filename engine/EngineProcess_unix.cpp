@@ -3,11 +3,10 @@
 #include "EngineFolders.h"
 #include "EngineLauncher.h"
 #include "EngineReaper.h"
+#include "LeftoverRemoval.h"
 #include "RunOwnedFiles.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -55,20 +54,15 @@ std::vector<QByteArray> encodedNames(const QStringList &paths)
 
 void removeFiles(const QStringList &paths)
 {
-    for (const QString &path : paths) {
-        const QFileInfo entry(path);
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
-    }
+    for (const QString &path : paths)
+        removeLeftover(QFile::encodeName(path));
 }
 
-// A folder of the engine's own for its temporary files, in the program's work folder, or ""
-// when none can be made (the engine then keeps the program's TMPDIR).
+// A folder of the engine's own for its temporary files, or "" when none can be made (the engine
+// then keeps the program's TMPDIR).
 QString makeTempFolder()
 {
-    QByteArray pattern = QFile::encodeName(RunOwnedFiles::namePrefix(engineWorkFolder()) +
+    QByteArray pattern = QFile::encodeName(RunOwnedFiles::namePrefix(engineTempFolder()) +
                                            QStringLiteral("engine-XXXXXX"));
     return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
 }

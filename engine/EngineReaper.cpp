@@ -1,5 +1,6 @@
 #include "EngineReaper.h"
 
+#include "LeftoverRemoval.h"
 #include "ProcessFamily.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,13 +63,10 @@ void reap(pid_t pid)
     }
 }
 
-// Files, and folders with all in them; links are removed, never followed.
 void removeLeftovers(const std::vector<QByteArray> &leftovers)
 {
-    for (const QByteArray &path : leftovers) {
-        std::error_code error;
-        std::filesystem::remove_all(std::filesystem::path(path.constData()), error);
-    }
+    for (const QByteArray &path : leftovers)
+        removeLeftover(path);
 }
 
 void addFamily(Ending &ending, const ProcessFamily::Table &table)

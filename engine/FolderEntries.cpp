@@ -128,6 +128,18 @@ FolderRead forEachFolderEntry(const QString &folder, const FolderEntryVisitor &v
     return forEachEntry(folder, [&](const std::wstring &, const QString &name) { visit(name); });
 }
 
+bool canReadFolderEntries(const QString &folder)
+{
+    const std::wstring pattern = QDir::toNativeSeparators(folder).toStdWString() + L"\\*";
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND; // read, and empty
+    FindClose(search);
+    return true;
+}
+
 FolderRead readFolderIdentities(const QString &folder, std::vector<FileIdentity> &identities)
 {
     return forEachEntry(folder, [&](const std::wstring &path, const QString &) {
@@ -147,6 +159,22 @@ bool readFileIdentity(const QString &path, FileIdentity &identity)
 FolderRead forEachFolderEntry(const QString &folder, const FolderEntryVisitor &visit)
 {
     return forEachEntry(folder, [&](int, const char *name) { visit(QFile::decodeName(name)); });
+}
+
+bool canReadFolderEntries(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!entries) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    errno = 0; // the end and a failed read both give no entry; only a failure sets errno
+    const bool read = ::readdir(entries) != nullptr || errno == 0;
+    ::closedir(entries);
+    return read;
 }
 
 FolderRead readFolderIdentities(const QString &folder, std::vector<FileIdentity> &identities)

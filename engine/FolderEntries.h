@@ -38,6 +38,10 @@ enum class FolderRead
 using FolderEntryVisitor = std::function<void(const QString &name)>;
 FolderRead forEachFolderEntry(const QString &folder, const FolderEntryVisitor &visit);
 
+// Whether the folder's entries can be read at all. A folder that can be written into but not
+// read takes files that no read of it then finds.
+bool canReadFolderEntries(const QString &folder);
+
 // The identity of every entry of the folder, a link as itself. An entry that goes while the
 // folder is read stands there no more and is left out.
 FolderRead readFolderIdentities(const QString &folder, std::vector<FileIdentity> &identities);

@@ -1,5 +1,7 @@
 #include "RunOwnedFiles.h"
 
+#include "LeftoverRemoval.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -63,15 +65,6 @@ const QRegularExpression &lockName()
     static const QRegularExpression name(
         QStringLiteral("^(\\d+-[0-9a-z]{6})\\.lock(-[A-Za-z0-9]{6})?$"));
     return name;
-}
-
-// A file or a folder with all in it; a link is removed, never followed.
-void removeEntry(const QFileInfo &entry)
-{
-    if (entry.isDir() && !entry.isSymLink())
-        QDir(entry.filePath()).removeRecursively();
-    else
-        QFile::remove(entry.filePath());
 }
 
 #ifndef Q_OS_WIN
@@ -152,12 +145,15 @@ void removeThoseOfEndedRuns(const QString &folder)
         int fd = -1;
         if (takeEndedRunsLock(path, fd)) {
             const bool isPlacedLock = match.captured(2).isEmpty();
+            bool removed = true;
             if (isPlacedLock) {
                 for (const QFileInfo &ended : entriesOfTag.values(match.captured(1)))
-                    removeEntry(ended);
+                    removed = removeLeftover(QFile::encodeName(ended.filePath())) && removed;
             }
-            // The lock goes last, so that a clean-up cut short is taken up again next time.
-            ::unlink(path.constData());
+            // The lock goes last, and only once all of its run's files have gone, so that a
+            // clean-up cut short or refused is taken up again at a later start.
+            if (removed)
+                ::unlink(path.constData());
         }
         if (fd >= 0)
             ::close(fd);

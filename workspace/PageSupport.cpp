@@ -2,6 +2,7 @@
 
 #include "DesktopOpening.h"
 #include "FileUtils.h"
+#include "FolderEntries.h"
 #include "ImageWordButton.h"
 #include "MainWindow.h"
 #include "MessageBoxDialog.h"
@@ -101,9 +102,11 @@ bool canWriteInto(const QString &folder)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     // Only making a file tells: a read-only file system, access lists and the rights of an
-    // administrator all decide besides the folder's permissions.
+    // administrator all decide besides the folder's permissions. And only reading the folder
+    // tells whether a result can be found in it afterwards: one that takes files but keeps its
+    // entries from this user would see every result written and refused.
     QTemporaryFile probe(folder + QStringLiteral("/.Quorvane-XXXXXX"));
-    return probe.open();
+    return probe.open() && canReadFolderEntries(folder);
 }
 
 void tellCannotWriteInto(const QString &folder)

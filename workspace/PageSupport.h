@@ -23,8 +23,9 @@ QString rowOutputDir();
 // returns "" when the dialog was cancelled. A folder that cannot be written into, or that the
 // settings store refuses to take, is not taken: the user is told why.
 QString chooseOutputDir(QWidget *parent, const QString &current);
-// Whether a file can be made in folder: it exists, and neither its permissions nor its file
-// system keep this user from writing there.
+// Whether rows can write into folder and find their results there: it exists, neither its
+// permissions nor its file system keep this user from writing there, and its entries can be
+// read.
 bool canWriteInto(const QString &folder);
 // Tells the user, once the current event has been handled, that rows cannot write into
 // folder; while that notice is pending or shown, further calls add none, so that converting

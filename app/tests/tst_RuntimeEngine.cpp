@@ -797,10 +797,10 @@ private:
     // The temporary folders of the engines that this test's program runs.
     static QStringList engineTemporaryFolders()
     {
-        const QString prefix = RunOwnedFiles::namePrefix(engineWorkFolder()) + "engine-";
+        const QString prefix = RunOwnedFiles::namePrefix(engineTempFolder()) + "engine-";
         QStringList folders;
         for (const QFileInfo &entry :
-             QDir(engineWorkFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+             QDir(engineTempFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (entry.filePath().startsWith(prefix))
                 folders << entry.filePath();
         }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,6 +333,107 @@ private slots:
         QCOMPARE(readConfigValue("convert/openfilepath"), QString());
     }
 
+    void oversizedFileReadsAsQtReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("line feeds") << QByteArray("\n");
+        QTest::newRow("carriage returns") << QByteArray("\r");
+        QTest::newRow("both") << QByteArray("\r\n");
+        QTest::newRow("both, the other way round") << QByteArray("\n\r");
+    }
+
+    // A file past the bound reads, for every key the program knows, what Qt reads in it,
+    // whichever line ends it uses: a carriage return alone ends a line as a line feed does.
+    // A key set twice reads as set last, and sections of one name, however spelt, are one.
+    void oversizedFileReadsAsQtReadsIt()
+    {
+        QFETCH(QByteArray, lineEnd);
+        QByteArray content;
+        const auto line = [&](const QByteArray &text) { content += text + lineEnd; };
+        line("[user]");
+        line("uuid=00000000000000000000000000000001");
+        line("token=first");
+        line("[convert]");
+        line("openfilepath=/home/u/first.pdf");
+        line("[pad]");
+        for (int i = 0; content.size() <= maximumIniFileBytes; ++i)
+            line("k" + QByteArray::number(i) + "=" + QByteArray(1000, 'p'));
+        line("[user]");
+        line("uuid=00000000000000000000000000000002");
+        line("  token=\"second; quoted\"");
+        line("[%63onvert]");
+        line("open%66ilepath=/home/u/second.pdf");
+        writeText(configFilePath(), content);
+
+        const QSettings qt(configFilePath(), QSettings::IniFormat);
+        const QMap<QString, QString> read = {
+            {"user/uuid", "00000000000000000000000000000002"},
+            {"user/token", "second; quoted"},
+            {"user/help", ""},
+            {"convert/openfilepath", "/home/u/second.pdf"},
+        };
+        for (auto key = read.cbegin(); key != read.cend(); ++key) {
+            QCOMPARE(qt.value(key.key()).toString(), key.value());
+            QCOMPARE(readConfigValue(key.key()), key.value());
+        }
+    }
+
+    void oversizedFileOfAnyShapeReadsAsFast_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("one header again and again") << QByteArray("[user]\n") << "";
+        QTest::newRow("headers in turn") << QByteArray("[user]\n[convert]\n[pad]\n") << "";
+        QTest::newRow("headers in turn, escaped")
+            << QByteArray("[%75ser]\n[%Uc0%U0041]\n[GENERAL]\n") << "";
+        QTest::newRow("a known key again and again") << QByteArray("token=t\n") << "t";
+        QTest::newRow("a known key again and again, escaped")
+            << QByteArray("%74oken=t\n%U0074%6Fken = u\n") << "u";
+        QTest::newRow("a known key with its header") << QByteArray("[user]\ntoken=t\n") << "t";
+        QTest::newRow("names past any known one")
+            << QByteArray("[user%%%%%%%%%%%%%%%%]\n[user]\ntokentokentoken%%%%%%%%%=\n") << "";
+    }
+
+    // A file past the bound costs the same to read whatever its lines hold: one of nothing but
+    // section headers, or of a known key set again and again, takes no more processor time
+    // than one of long foreign entries of the same size, within a margin far above what a
+    // loaded machine changes in it.
+    void oversizedFileOfAnyShapeReadsAsFast()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, token);
+        constexpr int kBytes = 3 * maximumIniFileBytes;
+        const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
+        const QByteArray id = "00112233445566778899aabbccddeeff";
+
+        QByteArray entries;
+        for (int i = 0; entries.size() < (1 << 20); ++i)
+            entries += "k" + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
+        // Files of their own in each case: what was read of a file is kept while it stays.
+        static int files = 0;
+        ++files;
+        const QString usual =
+            QDir(applicationDataDir()).filePath(QString("usual-%1.ini").arg(files));
+        writeRepeated(usual, "[user]\nuuid=" + id + "\n", entries, kBytes);
+        const QString shaped =
+            QDir(applicationDataDir()).filePath(QString("shaped-%1.ini").arg(files));
+        writeRepeated(shaped, "[user]\nuuid=" + id + "\n", lines, kBytes);
+
+        qint64 usualMs = 0;
+        qint64 shapedMs = 0;
+        QString shapedToken;
+        QCOMPARE(timed(usualMs, [&] { return readIniValue(usual, "user/uuid", keys); }),
+                 QString(id));
+        QCOMPARE(timed(shapedMs, [&] { return readIniValue(shaped, "user/uuid", keys); }),
+                 QString(id));
+        QCOMPARE(readIniValue(shaped, "user/token", keys), token);
+        QFile::remove(usual);
+        QFile::remove(shaped);
+        const QString figures = QString("%1 ms against %2 ms").arg(shapedMs).arg(usualMs);
+        qInfo("%s", qPrintable(figures));
+        QVERIFY2(shapedMs <= 10 * usualMs + 250, qPrintable(figures));
+    }
+
     // Each probe run is a run of the program. With the settings file unwritable, every run has
     // the same device id, and another user of the machine another one.
     void deviceIdThatCannotBeStoredStaysFromRunToRun()
@@ -497,6 +599,36 @@ private:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
+    }
+
+    // head, then lines again and again until the file holds size bytes.
+    static void writeRepeated(const QString &path, const QByteArray &head, const QByteArray &lines,
+                              qint64 size)
+    {
+        QByteArray chunk;
+        while (chunk.size() < (1 << 20))
+            chunk += lines;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(head) == head.size());
+        while (file.size() < size)
+            QVERIFY(file.write(chunk) == chunk.size());
+    }
+
+    // What read gives, and the processor time it took in this thread in ms.
+    template <typename Read> static QString timed(qint64 &ms, Read read)
+    {
+        const qint64 before = threadCpuMs();
+        const QString value = read();
+        ms = threadCpuMs() - before;
+        return value;
+    }
+
+    static qint64 threadCpuMs()
+    {
+        timespec now = {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
     }
 
     static QByteArray readFile(const QString &path)

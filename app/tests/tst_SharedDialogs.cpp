@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QtTest>
 
@@ -148,7 +149,16 @@ void TestSharedDialogs::aboutBoxShowsTheVersion()
              QStringLiteral("Quorvane"));
     QCOMPARE(about.findChild<QLabel *>(QStringLiteral("label_version"))->text(),
              QStringLiteral("版本：5.16.1.0"));
-    QVERIFY(!about.findChild<QLabel *>(QStringLiteral("label_copyright"))->text().isEmpty());
+    // Its texts are Chinese, as all of the program's are: the product's name is its one word
+    // in Latin letters.
+    QVERIFY(about.findChild<QLabel *>(QStringLiteral("label_copyright"))
+                ->text()
+                .contains(QStringLiteral("版权所有")));
+    for (const QLabel *label : about.findChildren<QLabel *>()) {
+        const QString text = label->text().remove(QStringLiteral("Quorvane"));
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                 qPrintable(label->text()));
+    }
     QCOMPARE(QPixmap(QStringLiteral(":/Resources/icon/icon_about_logo.png")).size(), QSize(74, 74));
     onNextModal([](QWidget *modal) {
         if (auto *close = modal->findChild<QPushButton *>(QStringLiteral("btn_close")))

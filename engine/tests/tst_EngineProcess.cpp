@@ -4,6 +4,7 @@
 #include "EngineReaper.h"
 #include "EngineStandIn.h"
 #include "NoDescriptorsLeft.h"
+#include "PlainUserRights.h"
 #include "RunOwnedFiles.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -274,9 +276,9 @@ private slots:
             QTest::newRow(ending) << ending;
     }
 
-    // Each engine keeps its temporary files in a folder of its own in the program's work
-    // folder, which goes once the engine has ended however it ended, also when it takes
-    // nothing away itself.
+    // Each engine keeps its temporary files in a folder of its own in the system's temp folder
+    // (not in the runtime folder, which is held in memory and small), which goes once the
+    // engine has ended however it ended, also when it takes nothing away itself.
     void engineKeepsItsTemporaryFilesInAFolderThatGoesWithIt()
     {
         QFETCH(QString, ending);
@@ -291,8 +293,11 @@ private slots:
         engine->start(engineProgramPath(), {});
         QTRY_COMPARE_WITH_TIMEOUT(m_engine.runs().size(), runsBefore + 1, kWaitMs);
         const QString folder = m_engine.runs().last().tempFolder;
-        QVERIFY2(folder.startsWith(RunOwnedFiles::namePrefix(engineWorkFolder()) + "engine-"),
+        const QString tempFolder = QDir::tempPath() + "/TzQuorvane";
+        QVERIFY2(folder.startsWith(RunOwnedFiles::namePrefix(tempFolder) + "engine-"),
                  qPrintable(folder));
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        QVERIFY(!runtime.isEmpty() && !tempFolder.startsWith(runtime));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "/work"), kWaitMs);
 
         if (endsOnItsOwn) {
@@ -330,19 +335,23 @@ private slots:
             program->start(applicationDir() + "/engine_holder", {"--files", document, quitMark});
             QVERIFY(program->waitForStarted(kWaitMs));
         }
-        // Each keeps, beside its lock, the conversion's state file and both engines' folders
-        // in the work folder, and the count's state file in the state folder.
+        // Each keeps, beside its locks, the conversion's state file in the work folder, both
+        // engines' folders in the temp folder, and the count's state file in the state folder.
         const qint64 killedId = killed.processId(), goingOnId = goingOn.processId();
         const auto atWork = [](qint64 program) {
-            const QStringList work = runFiles(engineWorkFolder(), program);
-            return work.size() == 4 && work.filter("-engine-").size() == 2 &&
-                   QFile::exists(engineWorkFolder() + "/" + work.filter("-engine-").first() +
+            const QStringList temp = runFiles(engineTempFolder(), program);
+            return runFiles(engineWorkFolder(), program).size() == 2 && temp.size() == 3 &&
+                   temp.filter("-engine-").size() == 2 &&
+                   QFile::exists(engineTempFolder() + "/" + temp.filter("-engine-").first() +
                                  "/work") &&
                    runFiles(holderStateFolder(), program).size() == 2;
         };
         QVERIFY(QTest::qWaitFor([&] { return atWork(killedId) && atWork(goingOnId); }, kWaitMs));
-        const QStringList goingOnsFiles =
-            runFiles(engineWorkFolder(), goingOnId) + runFiles(holderStateFolder(), goingOnId);
+        const auto filesOf = [](qint64 program) {
+            return runFiles(engineWorkFolder(), program) + runFiles(engineTempFolder(), program) +
+                   runFiles(holderStateFolder(), program);
+        };
+        const QStringList goingOnsFiles = filesOf(goingOnId);
 
         ::kill(pid_t(killedId), SIGKILL);
         QVERIFY(killed.waitForFinished(kWaitMs));
@@ -357,18 +366,79 @@ private slots:
         const qint64 nextStartId = nextStart.processId();
         QVERIFY(nextStart.waitForFinished(kWaitMs));
         QCOMPARE(nextStart.exitCode(), 0);
-        QCOMPARE(runFiles(engineWorkFolder(), killedId), QStringList());
-        QCOMPARE(runFiles(holderStateFolder(), killedId), QStringList());
-        QCOMPARE(runFiles(engineWorkFolder(), goingOnId) + runFiles(holderStateFolder(), goingOnId),
-                 goingOnsFiles);
+        QCOMPARE(filesOf(killedId), QStringList());
+        QCOMPARE(filesOf(goingOnId), goingOnsFiles);
         QVERIFY(QFile::exists(ownLock));
 
         QVERIFY(QFile(quitMark).open(QIODevice::WriteOnly));
         QVERIFY(goingOn.waitForFinished(kWaitMs));
         QCOMPARE(goingOn.exitCode(), 0);
-        QCOMPARE(runFiles(engineWorkFolder(), goingOnId), QStringList());
-        QCOMPARE(runFiles(holderStateFolder(), goingOnId), QStringList());
-        QCOMPARE(runFiles(engineWorkFolder(), nextStartId), QStringList());
+        QCOMPARE(filesOf(goingOnId), QStringList());
+        QCOMPARE(filesOf(nextStartId), QStringList());
+    }
+
+    // An engine may leave read-only folders, and links in them to files and folders of the
+    // user's. What a run that has ended left goes all the same, as a user without privileges
+    // removes it, and the links go as links: nothing they lead to changes, not even its mode.
+    void leftoversGoWithoutFollowingLinks()
+    {
+        QTemporaryDir place;
+        const QString folder = place.filePath("work");
+        const QString usersFile = place.filePath("users-file");
+        const QString usersFolder = place.filePath("users-folder");
+        const QString engineFolder = folder + "/11-killed-engine-Ab12Cd";
+        QVERIFY(QDir().mkpath(engineFolder + "/inner") && QDir().mkpath(usersFolder + "/kept"));
+        for (const QString &file :
+             {usersFile, engineFolder + "/inner/file", folder + "/11-killed.lock"})
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(usersFile, engineFolder + "/file-link"));
+        QVERIFY(QFile::link(usersFolder, engineFolder + "/inner/folder-link"));
+        for (const QString &path : {usersFile, usersFolder, engineFolder + "/inner", engineFolder})
+            QVERIFY(::chmod(QFile::encodeName(path).constData(),
+                            QFileInfo(path).isDir() ? 0555 : 0444) == 0);
+
+        {
+            const PlainUserRights asAUser(PlainUserRights::TryingAndAsking);
+            RunOwnedFiles::removeThoseOfEndedRuns(folder);
+        }
+        QCOMPARE(modeOf(usersFile), 0444);
+        QCOMPARE(modeOf(usersFolder), 0555);
+        QVERIFY(QFile::exists(usersFolder + "/kept"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                        QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(::chmod(QFile::encodeName(usersFolder).constData(), 0755) == 0);
+    }
+
+    // What could not be removed keeps its run's claim, so that a later start tries again: the
+    // lock goes only with the last of the files. Another user's folder, as a user who may
+    // neither write into it nor change its rights, cannot be emptied.
+    void leftoversThatStayKeepTheirClaim()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Only the superuser can give a folder to another user.");
+        QTemporaryDir place;
+        const QString folder = place.filePath("work");
+        const QString engineFolder = folder + "/11-killed-engine-Ab12Cd";
+        const QString lock = folder + "/11-killed.lock";
+        QVERIFY(QDir().mkpath(engineFolder));
+        for (const QString &file : {engineFolder + "/file", lock})
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        const QByteArray engineFolderName = QFile::encodeName(engineFolder);
+        QVERIFY(::chown(engineFolderName.constData(), 65534, 65534) == 0 &&
+                ::chmod(engineFolderName.constData(), 0555) == 0);
+
+        {
+            const PlainUserRights asAUser(PlainUserRights::TryingAndAsking);
+            RunOwnedFiles::removeThoseOfEndedRuns(folder);
+        }
+        QVERIFY(QFile::exists(engineFolder + "/file"));
+        QVERIFY(QFile::exists(lock));
+
+        // A later start, to which it can be removed, removes it, and the lock with it.
+        RunOwnedFiles::removeThoseOfEndedRuns(folder);
+        QVERIFY(!QFileInfo::exists(engineFolder));
+        QVERIFY(!QFile::exists(lock));
     }
 
     // Converters that resist are ended all the same: those that ignore the request to end are
@@ -549,6 +619,14 @@ private:
                 return pid_t(pid);
         }
         return -1;
+    }
+
+    static int modeOf(const QString &path)
+    {
+        struct stat status = {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0
+                   ? int(status.st_mode & 07777)
+                   : -1;
     }
 
     // The names of what the run of the program with process id pid keeps in folder.

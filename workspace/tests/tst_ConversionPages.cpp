@@ -6,6 +6,8 @@
 #include "ImageWordButton.h"
 #include "MessageBoxDialog.h"
 #include "PageKind.h"
+#include "PageSupport.h"
+#include "PlainUserRights.h"
 #include "RowTestSupport.h"
 #include "UserInfoManage.h"
 #include "WindowWaits.h"
@@ -53,6 +55,10 @@ private:
     QTimer m_timer;
     int m_count = 0;
 };
+
+// Stands in a table for a folder of the test's own that takes files but cannot be read
+// (mode 0300).
+const QString kWriteOnly = QStringLiteral("<write-only>");
 
 // A "kind" column with a row for each page.
 void addPageRows()
@@ -1234,6 +1240,8 @@ private slots:
         for (const PageKind *kind : bothPages()) {
             QTest::addRow("%s, a folder no one may write into", kind->name) << kind << "/proc"
                                                                             << "无法写入文件夹";
+            QTest::addRow("%s, a folder that can be written but not read", kind->name)
+                << kind << kWriteOnly << "无法写入文件夹";
             QTest::addRow("%s, settings at their bound", kind->name) << kind << ""
                                                                      << "无法保存输出文件夹";
         }
@@ -1253,6 +1261,8 @@ private slots:
             QVERIFY(QDir().mkpath(chosen));
             fillSettingsToTheBound();
         }
+        if (chosen == kWriteOnly)
+            chosen = writeOnlyFolder();
         const QByteArray settings = readFile(configFilePath());
 
         // Shared with the answer to a notice, which may still wait when the case ends.
@@ -1272,10 +1282,13 @@ private slots:
                 pressButton(notice, "btn_ok");
             });
         });
-        child<QPushButton>(page(), "btn_ChangeOutPutDir")->click();
+        {
+            const PlainUserRights asAUser;
+            child<QPushButton>(page(), "btn_ChangeOutPutDir")->click();
+        }
         QCOMPARE(shown->value(0), question);
         if (question == "无法写入文件夹")
-            QCOMPARE(shown->value(1), chosen);
+            QCOMPARE(shown->value(1), PageSupport::shownPath(chosen));
         QCOMPARE(child<QLineEdit>(page(), "lineEdit_OutPutDir")->text(), m_output);
         QVERIFY(readFile(configFilePath()) == settings);
 
@@ -1286,16 +1299,29 @@ private slots:
         QCOMPARE(kind->outputPath(row), output);
     }
 
-    void rowsDoNotStartIntoAFolderThatCannotBeWritten_data() { addPageRows(); }
+    void rowsDoNotStartIntoAFolderThatCannotBeWritten_data()
+    {
+        QTest::addColumn<const PageKind *>("kind");
+        QTest::addColumn<QString>("folder");
+        for (const PageKind *kind : bothPages()) {
+            QTest::addRow("%s, a folder no one may write into", kind->name) << kind << "/proc";
+            QTest::addRow("%s, a folder that can be written but not read", kind->name)
+                << kind << kWriteOnly;
+        }
+    }
 
-    // Converting every row into a folder no one may write into starts none of them: the rows
-    // stay ready, and the user is told once, naming the folder. Once the folder can be written
-    // into, they convert.
+    // Converting every row into a folder no one may write into, or that takes files but whose
+    // entries cannot be read (so that no result would be found there), starts none of them:
+    // the rows stay ready, and the user is told once, naming the folder. Once the folder can
+    // be written into, they convert.
     void rowsDoNotStartIntoAFolderThatCannotBeWritten()
     {
         QFETCH(const PageKind *, kind);
+        QFETCH(QString, folder);
         QVERIFY(addRows(kind, {"a", "b", "c"}));
-        writeConfigValue("convert", "FileConvertOutPutDir", "/proc");
+        if (folder == kWriteOnly)
+            folder = writeOnlyFolder();
+        writeConfigValue("convert", "FileConvertOutPutDir", folder);
         const int runs = m_engine.conversions().size();
 
         QStringList notices;
@@ -1305,12 +1331,15 @@ private slots:
             pressButton(modal, "btn_ok");
         };
         onNextModal(noteNotice);
-        emit child<ImageWordButton>(page(), "imgbtn_allconvert")->ClickButtonSignal();
-        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }, kWaitMs));
-        // A second notice would be on its way by now.
-        onNextModal(noteNotice, 1000);
-        QTest::qWait(1500);
-        QCOMPARE(notices, QStringList("无法写入文件夹 /proc"));
+        {
+            const PlainUserRights asAUser;
+            emit child<ImageWordButton>(page(), "imgbtn_allconvert")->ClickButtonSignal();
+            QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }, kWaitMs));
+            // A second notice would be on its way by now.
+            onNextModal(noteNotice, 1000);
+            QTest::qWait(1500);
+        }
+        QCOMPARE(notices, QStringList("无法写入文件夹 " + PageSupport::shownPath(folder)));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(statePage(kind->row(page(), i)), 0);
         QCOMPARE(m_engine.conversions().size(), runs);
@@ -1378,6 +1407,15 @@ private:
                 QString(int(maximumIniFileBytes - QFileInfo(configFilePath()).size()), 'p'));
         }
         QCOMPARE(QFileInfo(configFilePath()).size(), maximumIniFileBytes);
+    }
+
+    QString writeOnlyFolder() const
+    {
+        const QString folder = m_files->filePath("write-only");
+        if (!QDir().mkpath(folder) ||
+            !QFile::setPermissions(folder, QFile::WriteOwner | QFile::ExeOwner))
+            qWarning("no folder %s", qPrintable(folder));
+        return folder;
     }
 
     QWidget *singleRow(const PageKind *kind)
