@@ -46,5 +46,60 @@ for ending in "abort:134" "exit 3:3" "pass:0"; do
     fi
 done
 
+# Whether a process of the process group still runs.
+group_runs() {
+    ps -e -o pgid= -o stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 }
+        END { exit !found }'
+}
+
+wait_for_file() {
+    local waited=0
+    until [ -s "$1" ]; do
+        [ "$waited" -lt $((kBoundSeconds * 10)) ] || return 1
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# The run ended from outside mid-test, as Ctrl-C, a time limit or a closed terminal ends it:
+# the signal reaches the group the run and the wrapper are in, and not the test's own group.
+# The wrapper passes it on; what the test leaves, or a test deaf to it, is ended all the same.
+for ending in "INT:2:listens" "TERM:15:listens" "HUP:1:listens" "TERM:15:deaf"; do
+    IFS=: read -r signal number test_kind <<<"$ending"
+    case=$signal-$test_kind
+    deafness=""
+    [ "$test_kind" = deaf ] && deafness="trap '' INT TERM HUP"
+    # Started as ctest starts it from a terminal: in a group of its own, SIGINT not ignored
+    # (as it is for what this shell, without job control, puts in the background). Inside, the
+    # helper is put in the background that way and ignores SIGINT.
+    env --default-signal=INT setsid "$wrapper" bash -c "$deafness"'
+        sleep 600 &
+        echo $! >"$1"
+        echo $$ >"$2"
+        wait' _ "$work/$case-helper" "$work/$case-test" >/dev/null 2>&1 &
+    run=$!
+    if ! wait_for_file "$work/$case-helper" || ! wait_for_file "$work/$case-test"; then
+        fail "$case: the test did not start"
+    fi
+    test_pid=$(cat "$work/$case-test" 2>/dev/null)
+    kill -s "$signal" -- "-$run"
+    waited=0
+    while runs "$run" && [ "$waited" -lt $((kBoundSeconds * 10)) ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if runs "$run"; then
+        fail "$case: the wrapper still runs"
+        kill -KILL "$run"
+    fi
+    wait "$run"
+    status=$?
+    [ "$status" = $((128 + number)) ] || fail "$case: status $status, not $((128 + number))"
+    if [ -n "$test_pid" ] && group_runs "$test_pid"; then
+        fail "$case: the test's group still runs"
+        kill -KILL -- "-$test_pid"
+    fi
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "run-in-own-group: every helper ended with its test"
+echo "run-in-own-group: every helper ended with its test, and with a run ended from outside"
