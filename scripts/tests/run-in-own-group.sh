@@ -49,7 +49,11 @@ trap 'pass_on INT' INT
 trap 'pass_on TERM' TERM
 trap 'pass_on HUP' HUP
 
-"$@" &
+# The test's error output is ctest's; this script's own goes nowhere. The shell reports a job
+# that a signal ended there, and once ctest has gone with the signal, that report would end
+# this script by SIGPIPE before it ended the test's group.
+exec 3>&2 2>/dev/null
+"$@" 2>&3 3>&- &
 test_pid=$!
 wait "$test_pid"
 status=$?

@@ -52,51 +52,54 @@ group_runs() {
         END { exit !found }'
 }
 
-wait_for_file() {
+# Waits, within the bound, until the command fails; whether it did.
+wait_until_not() {
     local waited=0
-    until [ -s "$1" ]; do
+    while "$@"; do
         [ "$waited" -lt $((kBoundSeconds * 10)) ] || return 1
         sleep 0.1
         waited=$((waited + 1))
     done
 }
 
-# The run ended from outside mid-test, as Ctrl-C, a time limit or a closed terminal ends it:
-# the signal reaches the group the run and the wrapper are in, and not the test's own group.
-# The wrapper passes it on; what the test leaves, or a test deaf to it, is ended all the same.
-for ending in "INT:2:listens" "TERM:15:listens" "HUP:1:listens" "TERM:15:deaf"; do
-    IFS=: read -r signal number test_kind <<<"$ending"
-    case=$signal-$test_kind
-    deafness=""
-    [ "$test_kind" = deaf ] && deafness="trap '' INT TERM HUP"
-    # Started as ctest starts it from a terminal: in a group of its own, SIGINT not ignored
-    # (as it is for what this shell, without job control, puts in the background). Inside, the
-    # helper is put in the background that way and ignores SIGINT.
-    env --default-signal=INT setsid "$wrapper" bash -c "$deafness"'
-        sleep 600 &
-        echo $! >"$1"
-        echo $$ >"$2"
-        wait' _ "$work/$case-helper" "$work/$case-test" >/dev/null 2>&1 &
+# The test of the runs below, through the wrapper: it leaves a helper that, put in the
+# background by a shell without job control, ignores SIGINT; a deaf test ignores every signal
+# that ends a run.
+cat >"$work/long-test.sh" <<'TEST'
+[ "$1" = deaf ] && trap '' INT TERM HUP
+sleep 600 &
+echo $! >"$2"
+echo $$ >"$3"
+wait
+TEST
+
+# ctest ended mid-test as Ctrl-C, a time limit or a closed terminal ends it: the signal reaches
+# the group ctest and the wrapper are in, not the test's own group, and ctest, which reads the
+# wrapper's output, goes at once. Nothing of the run or of the test's group may stay.
+for ending in INT:listens TERM:listens HUP:listens TERM:deaf; do
+    signal=${ending%%:*}
+    test_kind=${ending##*:}
+    dir="$work/$signal-$test_kind"
+    mkdir -p "$dir"
+    cat >"$dir/CTestTestfile.cmake" <<CTEST
+add_test(long "$wrapper" bash "$work/long-test.sh" $test_kind "$dir/helper" "$dir/test")
+CTEST
+    # Started as from a terminal: in a group of its own, SIGINT not ignored (as it is for what
+    # this shell, without job control, puts in the background).
+    env --default-signal=INT setsid ctest --test-dir "$dir" >/dev/null 2>&1 &
     run=$!
-    if ! wait_for_file "$work/$case-helper" || ! wait_for_file "$work/$case-test"; then
-        fail "$case: the test did not start"
+    if ! wait_until_not eval '[ ! -s "$dir/helper" ] || [ ! -s "$dir/test" ]'; then
+        fail "$signal, $test_kind test: the test did not start"
     fi
-    test_pid=$(cat "$work/$case-test" 2>/dev/null)
+    test_pid=$(cat "$dir/test" 2>/dev/null)
     kill -s "$signal" -- "-$run"
-    waited=0
-    while runs "$run" && [ "$waited" -lt $((kBoundSeconds * 10)) ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    if runs "$run"; then
-        fail "$case: the wrapper still runs"
-        kill -KILL "$run"
+    if ! wait_until_not group_runs "$run"; then
+        fail "$signal, $test_kind test: the run still goes on"
+        kill -KILL -- "-$run"
     fi
-    wait "$run"
-    status=$?
-    [ "$status" = $((128 + number)) ] || fail "$case: status $status, not $((128 + number))"
-    if [ -n "$test_pid" ] && group_runs "$test_pid"; then
-        fail "$case: the test's group still runs"
+    wait "$run" 2>/dev/null
+    if [ -n "$test_pid" ] && ! wait_until_not group_runs "$test_pid"; then
+        fail "$signal, $test_kind test: the test's group still runs"
         kill -KILL -- "-$test_pid"
     fi
 done
