@@ -54,11 +54,10 @@ group_runs() {
 
 # Waits, within the bound, until the command fails; whether it did.
 wait_until_not() {
-    local waited=0
+    local started=$SECONDS
     while "$@"; do
-        [ "$waited" -lt $((kBoundSeconds * 10)) ] || return 1
+        [ $((SECONDS - started)) -lt "$kBoundSeconds" ] || return 1
         sleep 0.1
-        waited=$((waited + 1))
     done
 }
 

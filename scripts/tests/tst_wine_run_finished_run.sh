@@ -57,10 +57,9 @@ ready_file=$work/ready
 PROBE_READY_FILE="Z:$(printf '%s' "$ready_file" | tr / '\\')" \
     "$wine_run" "$probe" --gtest_filter=Probe.WaitsToBeKilled >"$work/killed.out" 2>&1 &
 runner=$!
-waited=0
-until [ -s "$ready_file" ] || ! runs "$runner" || [ "$waited" -ge $((kBoundSeconds * 10)) ]; do
+started=$SECONDS
+until [ -s "$ready_file" ] || ! runs "$runner" || [ $((SECONDS - started)) -ge "$kBoundSeconds" ]; do
     sleep 0.1
-    waited=$((waited + 1))
 done
 # The runner puts Wine in a process group of its own, and Wine names the test program's Unix
 # process by the program's Windows command line.
@@ -69,10 +68,9 @@ program=$(ps -e -o pid= -o pgid= -o args= |
     awk -v group="$group" '$2 == group && $3 ~ /wine_run_probe\.exe$/ { print $1 }')
 if [ -s "$ready_file" ] && [ -n "$group" ] && [ -n "$program" ]; then
     kill -KILL "$program"
-    waited=0
-    while runs "$runner" && [ "$waited" -lt $((kBoundSeconds * 10)) ]; do
+    started=$SECONDS
+    while runs "$runner" && [ $((SECONDS - started)) -lt "$kBoundSeconds" ]; do
         sleep 0.1
-        waited=$((waited + 1))
     done
     if runs "$runner"; then
         fail "killed: the runner did not end"
