@@ -58,7 +58,8 @@ PROBE_READY_FILE="Z:$(printf '%s' "$ready_file" | tr / '\\')" \
     "$wine_run" "$probe" --gtest_filter=Probe.WaitsToBeKilled >"$work/killed.out" 2>&1 &
 runner=$!
 started=$SECONDS
-until [ -s "$ready_file" ] || ! runs "$runner" || [ $((SECONDS - started)) -ge "$kBoundSeconds" ]; do
+until [ -s "$ready_file" ] || ! runs "$runner" ||
+    [ $((SECONDS - started)) -ge "$kBoundSeconds" ]; do
     sleep 0.1
 done
 # The runner puts Wine in a process group of its own, and Wine names the test program's Unix
