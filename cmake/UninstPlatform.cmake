@@ -29,11 +29,16 @@ configure_file(${CMAKE_SOURCE_DIR}/scripts/wine-run.in ${CMAKE_BINARY_DIR}/wine-
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
+# The main of every test program: wine-own-desktop passes a test only when that main proved
+# that the program's run finished (scripts/test-run-proof.h).
+add_library(wine_test_main STATIC ${CMAKE_SOURCE_DIR}/scripts/wine-test-main.cpp)
+target_link_libraries(wine_test_main PUBLIC gmock)
+
 # uninst_add_gtest(<name> SOURCES <files...> [LIBS <targets...>])
 function(uninst_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE gmock_main ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE wine_test_main ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()

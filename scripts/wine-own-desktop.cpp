@@ -9,8 +9,14 @@
 //
 // The program runs in a job that ends with this process, so a test stopped at ctest's timeout
 // takes its whole process tree with it.
+//
+// A test passes only when the program proved that its run finished (test-run-proof.h): the
+// exit code Wine hands back for a program killed mid-way is no proof of anything.
+#include "test-run-proof.h"
+
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -45,6 +51,8 @@ struct Desktop
 
 // Exit code of a test that could not be started; ctest reports it as a failure.
 const int kNotStarted = 125;
+// Exit code of a test program that ended without proving that its run finished.
+const int kUnfinished = 126;
 
 int Say(const char *message)
 {
@@ -157,6 +165,68 @@ bool StartSuspended(std::wstring &command, STARTUPINFOW &startup, PROCESS_INFORM
     }
 }
 
+// The file the test program proves its finished run in. Made empty here and held open, it
+// goes when this process does, however that ends.
+class RunProof
+{
+public:
+    RunProof()
+    {
+        wchar_t folder[MAX_PATH] = {};
+        const DWORD length = GetTempPathW(MAX_PATH, folder);
+        if (length == 0 || length >= MAX_PATH)
+            return;
+        m_path = std::wstring(folder) + L"test-run-" + std::to_wstring(GetCurrentProcessId()) +
+                 L".proof";
+        m_file.value = CreateFileW(m_path.c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (m_file.value == INVALID_HANDLE_VALUE)
+            m_file.value = nullptr;
+    }
+
+    // Names the file to the programs this process starts from now on.
+    bool HandOut() const
+    {
+        return m_file.value && SetEnvironmentVariableW(TEST_RUN_PROOF_VARIABLE, m_path.c_str());
+    }
+
+    // Whether the program of that process id proved its run, and with which result.
+    bool Read(DWORD processId, int &result) const
+    {
+        char text[64] = {};
+        DWORD read = 0;
+        if (SetFilePointer(m_file.value, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+            !ReadFile(m_file.value, text, sizeof(text) - 1, &read, nullptr))
+            return false;
+        unsigned long provedBy = 0;
+        char end = 0;
+        return std::sscanf(text, "%lu %d%c", &provedBy, &result, &end) == 3 && end == '\n' &&
+               provedBy == processId;
+    }
+
+private:
+    std::wstring m_path;
+    Handle m_file;
+};
+
+// The outcome of a run: the program's exit code, unless it did not prove that its run
+// finished; a run that finished and then ended badly keeps its exit code.
+int Outcome(DWORD processId, DWORD exitCode, const RunProof &proof)
+{
+    int result = 0;
+    if (!proof.Read(processId, result)) {
+        char message[160];
+        wsprintfA(message,
+                  "wine-own-desktop: the test program ended without finishing its run "
+                  "(exit code %lu)\r\n",
+                  exitCode);
+        Say(message);
+        return kUnfinished;
+    }
+    return exitCode != 0 ? static_cast<int>(exitCode) : result;
+}
+
 } // namespace
 
 int wmain()
@@ -182,6 +252,10 @@ int wmain()
     if (!job.value)
         return Fail("CreateJobObject");
 
+    const RunProof proof;
+    if (!proof.HandOut())
+        return Fail("the file of the run's proof");
+
     std::wstring desktopPath = L"WinSta0\\" + name;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -200,5 +274,5 @@ int wmain()
     WaitForSingleObject(process.value, INFINITE);
     DWORD exitCode = kNotStarted;
     GetExitCodeProcess(process.value, &exitCode);
-    return static_cast<int>(exitCode);
+    return Outcome(started.dwProcessId, exitCode, proof);
 }

@@ -273,11 +273,15 @@ std::optional<int> UninstallWorker::ParseLine(const std::wstring &line)
 
 void UninstallWorker::Send(int32_t code, double value, const std::wstring &text)
 {
+    // The first result is the answer, and the window acts on it alone. What an uninstaller
+    // prints after it would still cost the window a record and a message each, without end
+    // for one that floods: nothing more is sent.
+    if (outcome_ != Outcome::None) {
+        return;
+    }
     if (code == kUninstallSucceededEvent || code == kUninstallErrorEvent ||
         code == kUninstallStartFailedEvent) {
-        Outcome none = Outcome::None;
-        outcome_.compare_exchange_strong(none, code == kUninstallSucceededEvent ? Outcome::Succeeded
-                                                                                : Outcome::Failed);
+        outcome_ = code == kUninstallSucceededEvent ? Outcome::Succeeded : Outcome::Failed;
     }
     if (sink_) {
         sink_(code, value, text);

@@ -23,7 +23,7 @@ struct AdminStatus
 
 // Runs the product's silent uninstaller on the thread "UnInstaller", reads its output lines
 // ("Progress=", "Error=", "State=", "Encode=") and reports them as UninstallEvents to the sink,
-// which is called on that thread.
+// which is called on that thread, up to the run's first result (success or failure).
 class UninstallWorker
 {
 public:
@@ -51,8 +51,9 @@ public:
 
     static uint32_t ThreadEntry(void *worker);
     void Run();
-    // Parses output text line by line and sends its events; returns 1 after "State=Success",
-    // 1000 after an error or "State=Fail" (the last such line decides), else 0.
+    // Parses output text line by line and sends its events, none once the run has a result;
+    // returns 1 after "State=Success", 1000 after an error or "State=Fail" (the last such
+    // line decides), else 0.
     int ParseOutput(const std::wstring &chunk);
 
     uint32_t CodePage() const { return codePage_; }

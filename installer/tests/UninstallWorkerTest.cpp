@@ -136,9 +136,7 @@ TEST(UninstallWorker, TurnsEachOutputLineIntoItsEvents)
         {"fail", "out Progress=0.5\\nState=Fail\\n\n", {kStarted, Progress(0.5), kStateFail}},
         {"error", "out Error=disk full\\n\n", {kStarted, Error(L"disk full")}},
         {"error keeps its carriage return", "out Error=bad\\r\\n\n", {kStarted, Error(L"bad\r")}},
-        {"error then success",
-         "out Error=x\\nState=Success\\n\n",
-         {kStarted, Error(L"x"), kStateSuccess}},
+        {"error then success", "out Error=x\\nState=Success\\n\n", {kStarted, Error(L"x")}},
         {"utf8 before a Chinese error",
          "out Encode=UTF8\\n\nout Error=磁盘已满\\n\n",
          {kStarted, Error(L"磁盘已满")}},
@@ -357,8 +355,27 @@ TEST(UninstallWorker, ParsesAChunkLineByLine)
     EXPECT_EQ(worker.ParseOutput(L"Progress=1\nState=Other\n"), 0);
     EXPECT_EQ(worker.ParseOutput(L"Encode=UTF8\r\n"), 0);
     EXPECT_EQ(worker.CodePage(), 65001u);
-    EXPECT_EQ(events, (std::vector<Event>{Progress(0.5), kStateSuccess, kStateSuccess,
-                                          Error(L"late"), Progress(1.0)}));
+    // Nothing is sent after the first result.
+    EXPECT_EQ(events, (std::vector<Event>{Progress(0.5), kStateSuccess}));
+}
+
+// Whatever an uninstaller prints after its result, be it a flood, nothing more is sent: each
+// event would cost the window a record and a message.
+TEST(UninstallWorker, SendsNothingAfterTheFirstResult)
+{
+    std::string flood;
+    for (int i = 0; i < 1000000; ++i) {
+        flood += "Error=late\\n";
+    }
+    const ProtocolCase cases[] = {
+        {"a million errors after success",
+         "out State=Success\\n\nout " + flood + "\n",
+         {kStarted, kStateSuccess}},
+        {"progress and results after a failure",
+         "out State=Fail\\nProgress=0.9\\nState=Success\\nError=late\\n\n",
+         {kStarted, kStateFail}},
+    };
+    ExpectEventsOfEachScript(cases);
 }
 
 TEST(UninstallWorker, WithoutASinkNeverStarts)

@@ -3,10 +3,59 @@
 # (passed, failed, aborted by its watchdog, crashed), ends every process it left in that
 # group: an X server, a compositor, a program under test. Left running, such a helper would
 # hold ctest's output pipes open and ctest would wait for it until the test's time limit.
+#
+# A run ended from outside (Ctrl-C, a time limit, a closed terminal) signals the group that
+# ctest and this script are in, never the test's own: the signal is passed on to the test's
+# group, and what is left of it once the test has gone, or a grace later, is ended. This
+# script then ends by the same signal, as the run around it does.
 set -m
-"$@" &
+
+# Far above the moment a test takes to end on such a signal; only a test deaf to it waits.
+kGraceTenths=50
+
+test_pid=""
+
+end_group() {
+    kill -KILL -- "-$test_pid" 2>/dev/null
+}
+
+# Whether the test still runs; one ended but not yet reaped runs no more.
+test_runs() {
+    local stat
+    stat=$(<"/proc/$test_pid/stat") 2>/dev/null || return 1
+    # The state follows the command name, which may hold blanks and parentheses.
+    stat=${stat##*) }
+    [ "${stat%% *}" != Z ]
+}
+
+pass_on() {
+    local signal=$1
+    if [ -n "$test_pid" ]; then
+        kill -s "$signal" -- "-$test_pid" 2>/dev/null
+        local waited=0
+        while test_runs && [ "$waited" -lt "$kGraceTenths" ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        end_group
+    fi
+    trap - "$signal"
+    kill -s "$signal" "$$"
+}
+
+# Set before the test starts, so that no signal falls between its start and the traps; the
+# test itself starts with the default actions.
+trap 'pass_on INT' INT
+trap 'pass_on TERM' TERM
+trap 'pass_on HUP' HUP
+
+# The test's error output is ctest's; this script's own goes nowhere. The shell reports a job
+# that a signal ended there, and once ctest has gone with the signal, that report would end
+# this script by SIGPIPE before it ended the test's group.
+exec 3>&2 2>/dev/null
+"$@" 2>&3 3>&- &
 test_pid=$!
 wait "$test_pid"
 status=$?
-kill -KILL -- "-$test_pid" 2>/dev/null
+end_group
 exit "$status"

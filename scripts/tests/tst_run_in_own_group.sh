@@ -46,5 +46,62 @@ for ending in "abort:134" "exit 3:3" "pass:0"; do
     fi
 done
 
+# Whether a process of the process group still runs.
+group_runs() {
+    ps -e -o pgid= -o stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 }
+        END { exit !found }'
+}
+
+# Waits, within the bound, until the command fails; whether it did.
+wait_until_not() {
+    local started=$SECONDS
+    while "$@"; do
+        [ $((SECONDS - started)) -lt "$kBoundSeconds" ] || return 1
+        sleep 0.1
+    done
+}
+
+# The test of the runs below, through the wrapper: it leaves a helper that, put in the
+# background by a shell without job control, ignores SIGINT; a deaf test ignores every signal
+# that ends a run.
+cat >"$work/long-test.sh" <<'TEST'
+[ "$1" = deaf ] && trap '' INT TERM HUP
+sleep 600 &
+echo $! >"$2"
+echo $$ >"$3"
+wait
+TEST
+
+# ctest ended mid-test as Ctrl-C, a time limit or a closed terminal ends it: the signal reaches
+# the group ctest and the wrapper are in, not the test's own group, and ctest, which reads the
+# wrapper's output, goes at once. Nothing of the run or of the test's group may stay.
+for ending in INT:listens TERM:listens HUP:listens TERM:deaf; do
+    signal=${ending%%:*}
+    test_kind=${ending##*:}
+    dir="$work/$signal-$test_kind"
+    mkdir -p "$dir"
+    cat >"$dir/CTestTestfile.cmake" <<CTEST
+add_test(long "$wrapper" bash "$work/long-test.sh" $test_kind "$dir/helper" "$dir/test")
+CTEST
+    # Started as from a terminal: in a group of its own, SIGINT not ignored (as it is for what
+    # this shell, without job control, puts in the background).
+    env --default-signal=INT setsid ctest --test-dir "$dir" >/dev/null 2>&1 &
+    run=$!
+    if ! wait_until_not eval '[ ! -s "$dir/helper" ] || [ ! -s "$dir/test" ]'; then
+        fail "$signal, $test_kind test: the test did not start"
+    fi
+    test_pid=$(cat "$dir/test" 2>/dev/null)
+    kill -s "$signal" -- "-$run"
+    if ! wait_until_not group_runs "$run"; then
+        fail "$signal, $test_kind test: the run still goes on"
+        kill -KILL -- "-$run"
+    fi
+    wait "$run" 2>/dev/null
+    if [ -n "$test_pid" ] && ! wait_until_not group_runs "$test_pid"; then
+        fail "$signal, $test_kind test: the test's group still runs"
+        kill -KILL -- "-$test_pid"
+    fi
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "run-in-own-group: every helper ended with its test"
+echo "run-in-own-group: every helper ended with its test, and with a run ended from outside"

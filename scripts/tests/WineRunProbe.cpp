@@ -1,0 +1,56 @@
+// A test program for the runner of the Windows tests: tst_wine_run_finished_run.sh runs it
+// through that runner one test at a time (--gtest_filter).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+// Far beyond the moment the script takes to end the program; a safety net should it not.
+constexpr DWORD kLongestWaitMs = 300000;
+
+// Writes the text whole under the name at once, so that the script never reads a part of it.
+bool WriteWhole(const std::wstring &path, const std::string &text)
+{
+    const std::wstring partial = path + L".partial";
+    HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    const bool wrote =
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+        written == text.size();
+    CloseHandle(file);
+    return wrote && MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+TEST(Probe, Passes)
+{
+    SUCCEED();
+}
+
+TEST(Probe, Fails)
+{
+    ADD_FAILURE() << "the failing test";
+}
+
+// Ends the program mid-run with the exit code of a run that passed.
+TEST(Probe, EndsMidRun)
+{
+    ExitProcess(0);
+}
+
+// Says that it runs in the file that PROBE_READY_FILE names, then waits to be killed.
+TEST(Probe, WaitsToBeKilled)
+{
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"PROBE_READY_FILE", path, MAX_PATH), 0u);
+    ASSERT_TRUE(WriteWhole(path, "running"));
+    Sleep(kLongestWaitMs);
+    ADD_FAILURE() << "the program was not killed";
+}
+
+} // namespace
