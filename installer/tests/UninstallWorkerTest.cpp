@@ -115,11 +115,12 @@ struct ProtocolCase
 };
 
 // Runs each script to its end and compares every event the worker sent.
-template <std::size_t N> void ExpectEventsOfEachScript(const ProtocolCase (&cases)[N])
+template <std::size_t N>
+void ExpectEventsOfEachScript(const ProtocolCase (&cases)[N], DWORD timeoutMs = kRunTimeoutMs)
 {
     for (const ProtocolCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const WorkerRun run = RunScript(c.script);
+        const WorkerRun run = RunScript(c.script, timeoutMs);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.events, c.expected);
     }
@@ -375,7 +376,9 @@ TEST(UninstallWorker, SendsNothingAfterTheFirstResult)
          "out State=Fail\\nProgress=0.9\\nState=Success\\nError=late\\n\n",
          {kStarted, kStateFail}},
     };
-    ExpectEventsOfEachScript(cases);
+    // Every read of the flood is a call to the wineserver that all the Windows tests of a run
+    // share: a few seconds on a quiet machine, many times that beside them on a busy one.
+    ExpectEventsOfEachScript(cases, 5 * kRunTimeoutMs);
 }
 
 TEST(UninstallWorker, WithoutASinkNeverStarts)
