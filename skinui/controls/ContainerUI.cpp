@@ -119,17 +119,9 @@ bool CContainerUI::Add(CControlUI *control)
 // it would be deleted twice.
 bool CContainerUI::AddAt(CControlUI *control, int index)
 {
-    if (control == nullptr || m_items.Find(control) >= 0 || IsHeldElsewhere(*control))
+    if (control == nullptr || m_items.Find(control) >= 0 || control->IsHeld())
         return false;
     return BindAndInsert(control, index);
-}
-
-bool CContainerUI::IsHeldElsewhere(const CControlUI &control)
-{
-    if (control.GetParent() != nullptr)
-        return true;
-    const CWindowManagerUI *manager = control.GetManager();
-    return manager != nullptr && manager->GetRoot() == &control;
 }
 
 bool CContainerUI::BindAndInsert(CControlUI *control, int index)

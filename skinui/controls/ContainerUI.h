@@ -120,9 +120,6 @@ protected:
     // answer GetItemAt for the children of another container (a list answers its body's).
     CControlUI *ChildAt(int index) const { return static_cast<CControlUI *>(m_items.GetAt(index)); }
     void DeleteChild(CControlUI *child);
-    // Whether a parent or a window holds the control (as a child, a cover, a scroll bar or a
-    // root).
-    static bool IsHeldElsewhere(const CControlUI &control);
     // Binds the control to this container's window and inserts it, without asking who holds
     // it.
     bool BindAndInsert(CControlUI *control, int index);

@@ -168,6 +168,11 @@ CControlUI *CControlUI::GetParent() const
 {
     return m_parent;
 }
+bool CControlUI::IsHeld() const
+{
+    return GetParent() != nullptr || (m_manager != nullptr && m_manager->GetRoot() == this);
+}
+
 CControlUI *CControlUI::GetCover() const
 {
     return m_cover;

@@ -70,6 +70,9 @@ public:
     virtual CWindowManagerUI *GetManager() const;
     virtual void SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise = true);
     virtual CControlUI *GetParent() const;
+    // Whether a parent or a window holds the control (as a child, a cover, a scroll bar or a
+    // root): held twice, it would be deleted twice.
+    bool IsHeld() const;
     virtual CControlUI *GetCover() const;
     virtual void SetCover(CControlUI *cover);
     virtual const CWideString &GetText() const;

@@ -179,7 +179,7 @@ void CWindowManagerUI::DeleteTexts(CStringKeyedMap &texts)
 // registered) and lays it out anew.
 bool CWindowManagerUI::AttachRootControl(CControlUI *root)
 {
-    if (root && IsHeldElsewhere(root))
+    if (root && root != m_root && root->IsHeld())
         return false;
     if (root && root == m_root) {
         m_windowInitPending = m_layoutNeeded = m_focusNeeded = true;
@@ -213,14 +213,6 @@ bool CWindowManagerUI::AttachRootControl(CControlUI *root)
     root->SetManager(this, root->GetParent(), true);
     RegisterNames(root);
     return true;
-}
-
-bool CWindowManagerUI::IsHeldElsewhere(const CControlUI *root) const
-{
-    if (root->GetParent())
-        return true;
-    CWindowManagerUI *owner = root->GetManager();
-    return owner && owner != this && owner->GetRoot() == root;
 }
 
 bool CWindowManagerUI::InitControls(CControlUI *control, CControlUI *parent)

@@ -246,7 +246,6 @@ private:
     void DeleteDelayedCleanups();
     void ForgetFromLists(CControlUI *control);
     void ForgetFromOptionGroups(CControlUI *control);
-    bool IsHeldElsewhere(const CControlUI *root) const;
     void PostDrainMessage();
     void DrainQueue();
     void DeliverNotify(NotifyMessage &message);
