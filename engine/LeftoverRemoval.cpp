@@ -1,5 +1,27 @@
 #include "LeftoverRemoval.h"
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// On Windows a link (or junction) is removed as itself, a folder with all in it, through
+// Qt's own removal.
+bool removeLeftover(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo entry(QFile::decodeName(path));
+    if (entry.isDir() && !entry.isSymLink())
+        return QDir(entry.filePath()).removeRecursively();
+    return QFile::remove(entry.filePath()) || !QFileInfo::exists(entry.filePath());
+}
+
+#else
+
 #include <QByteArrayList>
 
 #include <cerrno>
@@ -12,28 +34,23 @@ namespace {
 
 bool removeAt(int parent, const char *name);
 
-// The names in the folder open at folder, read before any of them goes.
-bool readNames(int folder, QByteArrayList &names)
+// The names in the folder open at folder, read before any of them goes. A listing cut short
+// leaves the folder unremoved, which its removal reports.
+void readNames(int folder, QByteArrayList &names)
 {
     const int listing = ::dup(folder);
     DIR *entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (!entries) {
         if (listing >= 0)
             ::close(listing);
-        return false;
+        return;
     }
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(entries);
-        if (!entry)
-            break;
+    while (const dirent *entry = ::readdir(entries)) {
         const QByteArray name(entry->d_name);
         if (name != "." && name != "..")
             names << name;
     }
-    const bool complete = errno == 0;
     ::closedir(entries);
-    return complete;
 }
 
 bool removeFolderAt(int parent, const char *name, mode_t mode)
@@ -68,3 +85,5 @@ bool removeLeftover(const QByteArray &path)
 {
     return !path.isEmpty() && removeAt(AT_FDCWD, path.constData());
 }
+
+#endif

@@ -7,5 +7,5 @@
 // leads to is looked at or changed. A folder that an engine left read-only is made writable
 // and searchable for its owner so that it can be emptied: the only mode changed is that of
 // folders reached from path without following a link, that is, of what is being removed.
-// True when nothing stands at path any more. Linux only.
+// True when nothing stands at path any more.
 bool removeLeftover(const QByteArray &path);

@@ -10,13 +10,6 @@ namespace {
 
 const UINT kTimerIdCycle = 255;
 
-void RemoveFirstOf(CPointerArray &list, void *item)
-{
-    const int index = list.Find(item);
-    if (index >= 0)
-        list.Remove(index);
-}
-
 ControlEvent FocusEvent(int type, CControlUI *gaining)
 {
     ControlEvent event;
@@ -178,17 +171,6 @@ void CWindowManagerUI::AddDelayedCleanup(CControlUI *control)
     control->SetManager(this, nullptr, false);
     m_delayedCleanup.Add(control);
     PostDrainMessage();
-}
-
-CWindowManagerUI::HeldControl::HeldControl(CWindowManagerUI &manager, CControlUI *control)
-    : m_manager(manager), m_control(control)
-{
-    m_manager.m_heldControls.Add(this);
-}
-
-CWindowManagerUI::HeldControl::~HeldControl()
-{
-    RemoveFirstOf(m_manager.m_heldControls, this);
 }
 
 // Every way a control leaves the manager ends here: deleted, taken out of the tree, moved to

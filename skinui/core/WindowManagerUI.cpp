@@ -267,17 +267,24 @@ bool CWindowManagerUI::RenameControl(CControlUI *control, const wchar_t *name)
 {
     if (!control || control->GetManager() != this || !name || !*name)
         return false;
-    const CWideString oldName = control->GetName();
-    if (oldName == name)
+    if (control->GetName() == name)
         return true;
     if (m_controlsByName.Find(name, false))
         return false;
-    // Another control registered under the old name keeps its entry.
-    if (m_controlsByName.Find(oldName.GetData(), false) == control)
-        m_controlsByName.Remove(oldName.GetData());
-    bool inserted = m_controlsByName.Insert(name, control);
+    // The control re-keys the index itself (IndexName).
     control->SetName(name);
-    return inserted;
+    return m_controlsByName.Find(name, false) == control;
+}
+
+CWindowManagerUI::HeldControl::HeldControl(CWindowManagerUI &manager, CControlUI *control)
+    : m_manager(manager), m_control(control)
+{
+    m_manager.m_heldControls.Add(this);
+}
+
+CWindowManagerUI::HeldControl::~HeldControl()
+{
+    RemoveFirst(m_manager.m_heldControls, this);
 }
 
 // ---- Registration lists ----
