@@ -14,6 +14,7 @@
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -74,6 +75,11 @@ QString privateRuntimeDir()
 {
     return QString();
 }
+
+QStringList freshWorkFolders()
+{
+    return QStringList();
+}
 #else
 namespace {
 
@@ -101,34 +107,84 @@ QString &freshFolderPath()
     return path;
 }
 
-// Runs when the application object goes: the folder is this run's alone.
+bool isFreshFolderLock(const QString &name)
+{
+    static const QRegularExpression lockName(
+        QStringLiteral("^%1(-[A-Za-z0-9]{6})?$")
+            .arg(QRegularExpression::escape(QLatin1String(kFreshFolderLockName))));
+    return lockName.match(name).hasMatch();
+}
+
+// Runs when the application object goes: the folder is this run's alone. Its lock goes only
+// with the last of the rest, so that a start after this run removes what could not go now.
 void removeFreshFolder()
 {
-    clearDirectory(freshFolderPath(), true);
+    const QString folder = freshFolderPath();
+    if (folder.isEmpty())
+        return;
+    QDir dir(folder);
+    bool removed = true;
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (isFreshFolderLock(entry.fileName()))
+            continue;
+        removed = (isRealDirectory(entry) ? QDir(entry.filePath()).removeRecursively()
+                                          : removeEntryFile(entry)) &&
+                  removed;
+    }
+    if (removed && dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                 QDir::NoDotAndDotDot) == QStringList{kFreshFolderLockName}) {
+        dir.remove(QLatin1String(kFreshFolderLockName));
+        ::rmdir(QFile::encodeName(folder).constData());
+    }
+}
+
+// The run holds the lock in its fresh folder for as long as it lives (the system drops it
+// however the run ends), so that a later start tells a folder of a run that has ended. The lock
+// is made under a name of its own and takes its place only once it is held: a start that
+// cleans up never finds it unheld while this run lives.
+bool lockFreshFolder(const QByteArray &folder)
+{
+    const QByteArray lock = folder + '/' + kFreshFolderLockName;
+    QByteArray pending = lock + "-XXXXXX";
+    const int fd = ::mkostemp(pending.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::rename(pending.constData(), lock.constData()) == 0)
+        return true; // held until the run ends
+    ::unlink(pending.constData());
+    ::close(fd);
+    return false;
 }
 
 // Made once per run, with an unguessable name, when the usual folder is refused, and removed
-// with all in it when the program quits.
+// with all in it when the program quits. A start that cleans up meanwhile may take a folder
+// whose lock is not yet in place for one left behind and remove it: another is made then.
 QString freshPrivateFolder()
 {
     static QMutex mutex;
     QMutexLocker lock(&mutex);
     QString &folder = freshFolderPath();
-    if (folder.isEmpty()) {
+    for (int attempt = 0; attempt < 8 && folder.isEmpty(); ++attempt) {
         QByteArray pattern =
-            QFile::encodeName(QDir::tempPath() + QStringLiteral("/TzQuorvane-XXXXXX"));
-        if (::mkdtemp(pattern.data())) {
+            QFile::encodeName(QDir::tempPath() + QLatin1Char('/') +
+                              QLatin1String(kFreshFolderNamePrefix) + QStringLiteral("XXXXXX"));
+        if (!::mkdtemp(pattern.data()))
+            break;
+        if (lockFreshFolder(pattern)) {
             folder = QFile::decodeName(pattern);
             qAddPostRoutine(removeFreshFolder);
+        } else {
+            ::rmdir(pattern.constData());
         }
     }
     return folder;
 }
 
-// The folder "TzQuorvane" in base when it is the user's own, else this run's fresh one.
-QString privateWorkDirIn(const QString &base)
+// The folder name in base when it is the user's own, else this run's fresh one.
+QString privateWorkDirIn(const QString &base, const QString &name)
 {
-    const QString workDir = base + QStringLiteral("/TzQuorvane");
+    const QString workDir = base + QLatin1Char('/') + name;
     if (makeOwnPrivateFolder(workDir))
         return workDir + QLatin1Char('/');
     const QString fresh = freshPrivateFolder();
@@ -151,12 +207,33 @@ QString privateRuntimeDir()
 QString tempWorkDir()
 {
     const QString runtime = privateRuntimeDir();
-    return privateWorkDirIn(runtime.isEmpty() ? QDir::tempPath() : runtime);
+    return privateWorkDirIn(runtime.isEmpty() ? QDir::tempPath() : runtime,
+                            QStringLiteral("TzQuorvane"));
 }
 
+// Named for the user, so that another user who makes "TzQuorvane" in the shared temp folder
+// first does not send every run's engines to a fresh folder.
 QString diskTempWorkDir()
 {
-    return privateWorkDirIn(QDir::tempPath());
+    return privateWorkDirIn(QDir::tempPath(),
+                            QStringLiteral("TzQuorvane-engines-") + QString::number(::geteuid()));
+}
+
+QStringList freshWorkFolders()
+{
+    static const QRegularExpression freshName(
+        QStringLiteral("^%1[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(QLatin1String(kFreshFolderNamePrefix))));
+    QStringList folders;
+    const QDir temp(QDir::tempPath());
+    for (const QString &name :
+         temp.entryList({QLatin1String(kFreshFolderNamePrefix) + '*'},
+                        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString folder = temp.filePath(name);
+        if (freshName.match(name).hasMatch() && isOwnPrivateFolder(folder))
+            folders << folder;
+    }
+    return folders;
 }
 #endif
 

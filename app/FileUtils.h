@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFile;
 
@@ -23,13 +24,19 @@ QString applicationDir();
 // folder, or in the temp folder that all users share; it is the user's own: made with mode
 // 0700, and a folder of that name that is a link, belongs to someone else or that others
 // may write into is refused in favour of a fresh private folder for this run, which goes
-// when the application object does.
+// when the application object does (a killed run's at a later start, see freshWorkFolders).
 QString tempWorkDir();
-// The folder "TzQuorvane" in the system's temp folder, the user's own as tempWorkDir is, with a
-// closing "/": for files that may grow large, which the runtime folder (held in memory, and
-// usually bounded at a small part of it) is no place for. Where there is no private runtime
-// folder, the same folder as tempWorkDir.
+// The engines' scratch folder "TzQuorvane-engines-<user id>" in the system's temp folder, the
+// user's own as tempWorkDir is, with a closing "/": for files that may grow large, which the
+// runtime folder (held in memory, and usually bounded at a small part of it) is no place for.
+// Where it is refused, this run's fresh folder, as for tempWorkDir.
 QString diskTempWorkDir();
+// The fresh folders "TzQuorvane-XXXXXX" of the user's runs in the system's temp folder, this
+// run's among them, killed runs' too. The run that made one holds the lock
+// kFreshFolderLockName in it for as long as it lives. Linux only.
+constexpr char kFreshFolderNamePrefix[] = "TzQuorvane-";
+constexpr char kFreshFolderLockName[] = "run.lock";
+QStringList freshWorkFolders();
 // The user's runtime folder when it is private to the user ("" when there is none or it is
 // not): the place for per-session files such as the single-instance lock.
 QString privateRuntimeDir();

@@ -45,7 +45,6 @@ QString newPageCountStateFilePath()
 
 namespace {
 
-// The temp work folders are one where there is no private runtime folder.
 QStringList engineFolders()
 {
     QStringList folders{engineWorkFolder(), engineTempFolder(), pageCountStateFolder()};
@@ -63,6 +62,10 @@ void removeEngineFilesOfEndedRuns()
         if (folder == stateFolder || isOwnWorkFolder(folder))
             RunOwnedFiles::removeThoseOfEndedRuns(folder);
     }
+    // Where the usual folders were refused, a run worked in a fresh folder of its own, which a
+    // killed run left behind with all its engines left in it.
+    for (const QString &folder : freshWorkFolders())
+        RunOwnedFiles::removeFolderOfEndedRun(folder, kFreshFolderLockName);
 }
 
 void releaseEngineFolders()

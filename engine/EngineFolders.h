@@ -5,7 +5,7 @@
 // Where the engines' files live, each run naming its own (see RunOwnedFiles): the state files
 // of conversions lie in the temp work folder, those of page counts in the folder "state" of
 // the application-data folder, and the temporary folder of each engine, whose files may grow
-// large, in the work folder of the system's temp folder (see diskTempWorkDir).
+// large, in the user's scratch folder in the system's temp folder (see diskTempWorkDir).
 
 // The temp work folder, without its closing "/".
 QString engineWorkFolder();
@@ -22,7 +22,8 @@ QString newConversionStateFilePath();
 QString newPageCountStateFilePath();
 
 // At the program's start: claims the folders for this run and removes what runs that have
-// ended left there (killed ones too), never what a run that goes on keeps there.
+// ended left there (killed ones too), and the fresh folders that such runs made for
+// themselves where the usual ones were refused, never what a run that goes on keeps there.
 void removeEngineFilesOfEndedRuns();
 
 // At quitting, once the engines have ended: gives up the claims on the folders where this run

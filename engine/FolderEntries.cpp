@@ -161,6 +161,12 @@ FolderRead forEachFolderEntry(const QString &folder, const FolderEntryVisitor &v
     return forEachEntry(folder, [&](int, const char *name) { visit(QFile::decodeName(name)); });
 }
 
+FolderRead forEachFolderEntryName(const QString &folder,
+                                  const std::function<void(const QByteArray &name)> &visit)
+{
+    return forEachEntry(folder, [&](int, const char *name) { visit(QByteArray(name)); });
+}
+
 bool canReadFolderEntries(const QString &folder)
 {
     const int fd =

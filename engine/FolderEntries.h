@@ -38,6 +38,13 @@ enum class FolderRead
 using FolderEntryVisitor = std::function<void(const QString &name)>;
 FolderRead forEachFolderEntry(const QString &folder, const FolderEntryVisitor &visit);
 
+#ifndef Q_OS_WIN
+// As forEachFolderEntry, each name as the file system keeps it: a name that is no text in the
+// system's encoding is visited as it stands, and the file it names can be reached by it.
+FolderRead forEachFolderEntryName(const QString &folder,
+                                  const std::function<void(const QByteArray &name)> &visit);
+#endif
+
 // Whether the folder's entries can be read at all. A folder that can be written into but not
 // read takes files that no read of it then finds.
 bool canReadFolderEntries(const QString &folder);

@@ -1,7 +1,9 @@
 #include "RunOwnedFiles.h"
 
+#include "FolderEntries.h"
 #include "LeftoverRemoval.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,9 @@
 #include <QMultiHash>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -59,12 +63,69 @@ QString lockPath(const QString &folder, const QString &tag)
     return folder + QLatin1Char('/') + tag + QStringLiteral(".lock");
 }
 
-// A run's lock, or the name it is made under until it is held ("<tag>.lock-XXXXXX").
-const QRegularExpression &lockName()
+bool isTagLetter(char c)
 {
-    static const QRegularExpression name(
-        QStringLiteral("^(\\d+-[0-9a-z]{6})\\.lock(-[A-Za-z0-9]{6})?$"));
-    return name;
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
+
+bool isAlphanumeric(char c)
+{
+    return isTagLetter(c) || (c >= 'A' && c <= 'Z');
+}
+
+// The length of the run's tag ("<digits>-<six of 0-9a-z>") that name begins with, or 0. Names
+// are looked at as their bytes: one that is no text in the system's encoding is the run's all
+// the same.
+int tagLength(const QByteArray &name)
+{
+    int digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9')
+        ++digits;
+    if (digits == 0 || name.size() < digits + 7 || name[digits] != '-')
+        return 0;
+    for (int i = digits + 1; i < digits + 7; ++i) {
+        if (!isTagLetter(name[i]))
+            return 0;
+    }
+    return digits + 7;
+}
+
+// Whether rest is empty or "-" and six letters or digits: the name a lock is made under until
+// it is held.
+bool isPendingSuffix(const QByteArray &rest)
+{
+    if (rest.isEmpty())
+        return true;
+    if (rest.size() != 7 || rest[0] != '-')
+        return false;
+    return std::all_of(rest.begin() + 1, rest.end(), isAlphanumeric);
+}
+
+// The tag of the run whose lock name is ("<tag>.lock", or "<tag>.lock-XXXXXX" until it is
+// held), or "". pending tells which.
+QByteArray lockTag(const QByteArray &name, bool &pending)
+{
+    const int length = tagLength(name);
+    const QByteArray rest = name.mid(length);
+    if (length == 0 || !rest.startsWith(".lock") || !isPendingSuffix(rest.mid(5)))
+        return QByteArray();
+    pending = rest.size() > 5;
+    return name.left(length);
+}
+
+// The tag of the run that a file of a run is named for ("<tag>-..."), or "".
+QByteArray fileTag(const QByteArray &name)
+{
+    const int length = tagLength(name);
+    return length > 0 && name.size() > length && name[length] == '-' ? name.left(length)
+                                                                     : QByteArray();
+}
+
+// The names in folder as the file system keeps them; false when it could not be read whole.
+bool readEntryNames(const QString &folder, QByteArrayList &names)
+{
+    return forEachFolderEntryName(folder, [&](const QByteArray &name) { names << name; }) ==
+           FolderRead::Read;
 }
 
 #ifndef Q_OS_WIN
@@ -128,27 +189,27 @@ void removeThoseOfEndedRuns(const QString &folder)
     Q_UNUSED(folder)
 #else
     const QString key = folderKey(folder);
-    const QFileInfoList entries = QDir(key).entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                          QDir::System | QDir::NoDotAndDotDot);
-    QMultiHash<QString, QFileInfo> entriesOfTag;
-    static const QRegularExpression entryName(QStringLiteral("^(\\d+-[0-9a-z]{6})-"));
-    for (const QFileInfo &entry : entries) {
-        const QRegularExpressionMatch match = entryName.match(entry.fileName());
-        if (match.hasMatch())
-            entriesOfTag.insert(match.captured(1), entry);
+    QByteArrayList names;
+    readEntryNames(key, names);
+    QMultiHash<QByteArray, QByteArray> filesOfTag;
+    for (const QByteArray &name : names) {
+        const QByteArray tag = fileTag(name);
+        if (!tag.isEmpty())
+            filesOfTag.insert(tag, name);
     }
-    for (const QFileInfo &entry : entries) {
-        const QRegularExpressionMatch match = lockName().match(entry.fileName());
-        if (!match.hasMatch())
+    const QByteArray base = QFile::encodeName(key) + '/';
+    for (const QByteArray &name : names) {
+        bool pending = false;
+        const QByteArray tag = lockTag(name, pending);
+        if (tag.isEmpty())
             continue;
-        const QByteArray path = QFile::encodeName(entry.filePath());
+        const QByteArray path = base + name;
         int fd = -1;
         if (takeEndedRunsLock(path, fd)) {
-            const bool isPlacedLock = match.captured(2).isEmpty();
             bool removed = true;
-            if (isPlacedLock) {
-                for (const QFileInfo &ended : entriesOfTag.values(match.captured(1)))
-                    removed = removeLeftover(QFile::encodeName(ended.filePath())) && removed;
+            if (!pending) {
+                for (const QByteArray &ended : filesOfTag.values(tag))
+                    removed = removeLeftover(base + ended) && removed;
             }
             // The lock goes last, and only once all of its run's files have gone, so that a
             // clean-up cut short or refused is taken up again at a later start.
@@ -158,6 +219,54 @@ void removeThoseOfEndedRuns(const QString &folder)
         if (fd >= 0)
             ::close(fd);
     }
+#endif
+}
+
+void removeFolderOfEndedRun(const QString &folder, const QByteArray &lockName)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder)
+    Q_UNUSED(lockName)
+#else
+    QByteArrayList names;
+    if (!readEntryNames(folder, names))
+        return;
+    const QByteArray path = QFile::encodeName(folderKey(folder));
+    QByteArrayList locks;
+    for (const QByteArray &name : names) {
+        if (name.startsWith(lockName) && isPendingSuffix(name.mid(lockName.size())))
+            locks << name;
+    }
+    if (locks.isEmpty()) {
+        // A run that is still placing its lock, or one that held none: only what its ended
+        // runs named for themselves goes, and the folder once it is empty.
+        removeThoseOfEndedRuns(folder);
+        ::rmdir(path.constData());
+        return;
+    }
+    std::vector<int> taken;
+    bool ended = true;
+    for (const QByteArray &lock : locks) {
+        int fd = -1;
+        ended = takeEndedRunsLock(path + '/' + lock, fd) && ended;
+        if (fd >= 0)
+            taken.push_back(fd);
+    }
+    if (ended) {
+        bool removed = true;
+        for (const QByteArray &name : names) {
+            if (!locks.contains(name))
+                removed = removeLeftover(path + '/' + name) && removed;
+        }
+        // The locks go last, and only once all else has gone: what stays keeps its claim.
+        if (removed) {
+            for (const QByteArray &lock : locks)
+                ::unlink((path + '/' + lock).constData());
+            ::rmdir(path.constData());
+        }
+    }
+    for (const int fd : taken)
+        ::close(fd);
 #endif
 }
 
@@ -171,11 +280,14 @@ void release(const QString &folder)
     auto claim = claims().find(key);
     if (claim == claims().end() || claim->lock < 0)
         return;
-    const QString prefix = claim->tag + QLatin1Char('-');
-    const QStringList entries =
-        QDir(key).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        if (entry.startsWith(prefix))
+    // Whatever of this run's is left, or cannot be seen for an unreadable folder, keeps the
+    // claim, so that a later start removes it.
+    const QByteArray ownTag = claim->tag.toLatin1();
+    QByteArrayList names;
+    if (!readEntryNames(key, names))
+        return;
+    for (const QByteArray &name : names) {
+        if (fileTag(name) == ownTag)
             return;
     }
     ::unlink(QFile::encodeName(lockPath(key, claim->tag)).constData());

@@ -21,7 +21,14 @@ QString namePrefix(const QString &folder);
 // Entries of other names are left alone. Any thread.
 void removeThoseOfEndedRuns(const QString &folder);
 
-// For quitting: gives up this run's claim on folder once none of its files are left there;
+// Removes folder with all in it once the run that made it for itself alone has ended: that run
+// holds the lock lockName in it (or, until it is held, "<lockName>-XXXXXX") while it lives. A
+// folder without such a lock loses only the files of runs that have ended, and goes once it is
+// empty. What cannot be removed keeps the lock, so that a later start tries again. Any thread.
+void removeFolderOfEndedRun(const QString &folder, const QByteArray &lockName);
+
+// For quitting: gives up this run's claim on folder once none of its files are left there,
+// whatever their names;
 // otherwise the next run removes them with the lock.
 void release(const QString &folder);
 

@@ -2,6 +2,7 @@
 // its command line in order and prints one line for each.
 //   id                    deviceId()
 //   workdir               tempWorkDir(), after leaving a file in it as a conversion would
+//   scratch               diskTempWorkDir()
 //   read:group/key        readConfigValue
 //   write:group/key=value writeConfigValue, then "1" or "0"
 //   limit:bytes           no file may grow past bytes from here on (a disk that is full)
@@ -40,6 +41,8 @@ QString run(const QString &command)
         state.open(QIODevice::WriteOnly);
         return folder;
     }
+    if (command == QLatin1String("scratch"))
+        return diskTempWorkDir();
     if (command.startsWith(QLatin1String("read:")))
         return readConfigValue(argument);
     if (command.startsWith(QLatin1String("write:"))) {

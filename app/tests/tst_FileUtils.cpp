@@ -131,6 +131,25 @@ private slots:
         }
     }
 
+    // The engines' scratch folder bears the user's own name: another user who made
+    // "TzQuorvane" in the shared temp folder first does not send every run to a fresh folder.
+    void engineScratchFolderIsTheUsersOwnWhateverOthersMadeFirst()
+    {
+        const QString runtime = m_dir->filePath("runtime");
+        const QString temp = m_dir->filePath("temp");
+        QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(temp));
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        writeFile("temp/TzQuorvane", "another user's");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("TMPDIR", temp);
+
+        const QString own = temp + "/TzQuorvane-engines-" + QString::number(::geteuid()) + "/";
+        QCOMPARE(runUtilsProbe({"scratch"}, environment), QStringList{own});
+        QCOMPARE(runUtilsProbe({"scratch"}, environment), QStringList{own});
+        QVERIFY(isOwnPrivateFolder(own));
+    }
+
     // A runtime folder that is not (or no longer) the user's own is not used for the work
     // folder.
     void tempWorkDirBesideAForeignRuntimeFolder()

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -293,7 +294,8 @@ private slots:
         engine->start(engineProgramPath(), {});
         QTRY_COMPARE_WITH_TIMEOUT(m_engine.runs().size(), runsBefore + 1, kWaitMs);
         const QString folder = m_engine.runs().last().tempFolder;
-        const QString tempFolder = QDir::tempPath() + "/TzQuorvane";
+        const QString tempFolder =
+            QDir::tempPath() + "/TzQuorvane-engines-" + QString::number(::geteuid());
         QVERIFY2(folder.startsWith(RunOwnedFiles::namePrefix(tempFolder) + "engine-"),
                  qPrintable(folder));
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -377,6 +379,104 @@ private slots:
         QCOMPARE(filesOf(nextStartId), QStringList());
     }
 
+    // Where the usual folders are refused (another user made them first, say), each run works in
+    // a fresh folder of its own. A killed run's goes, with all its engines left in it, at the
+    // next start, and never that of a run that goes on, which goes when that run quits.
+    void aKilledRunsFreshFolderGoesAtTheNextStart()
+    {
+        QVERIFY(EngineStandIn::placeLibraries());
+        const auto removeLibraries = qScopeGuard([] { EngineStandIn::removeLibraries(); });
+        EngineStandIn::setScript({"tmpfile work", "state progress=5", "sleep " + untilStopped});
+        QTemporaryDir place;
+        const QString temp = place.filePath("temp"), runtime = place.filePath("runtime");
+        QVERIFY(QDir().mkpath(temp) && QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        const QStringList refused = {runtime + "/TzQuorvane", temp + "/TzQuorvane",
+                                     temp + "/TzQuorvane-engines-" + QString::number(::geteuid())};
+        for (const QString &path : refused)
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly)); // no folder can be made there
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temp);
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        const QString document = place.filePath("a.pdf");
+        QVERIFY(QFile(document).open(QIODevice::WriteOnly));
+        const QString quitMark = place.filePath("quit");
+        QProcess killed, goingOn;
+        for (QProcess *program : {&killed, &goingOn}) {
+            program->setProcessEnvironment(environment);
+            program->start(applicationDir() + "/engine_holder", {"--files", document, quitMark});
+            QVERIFY(program->waitForStarted(kWaitMs));
+        }
+        // The fresh folder of a run: its state file and its engine's folder lie there.
+        const auto freshFolderOf = [&](qint64 program) {
+            for (const QString &name : QDir(temp).entryList({"TzQuorvane-??????"}, QDir::Dirs)) {
+                const QString folder = temp + "/" + name;
+                if (runFiles(folder, program).filter("-engine-").size() == 2 &&
+                    QFile::exists(folder + "/" + runFiles(folder, program).filter("-engine-")[0] +
+                                  "/work"))
+                    return folder;
+            }
+            return QString();
+        };
+        const qint64 killedId = killed.processId(), goingOnId = goingOn.processId();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !freshFolderOf(killedId).isEmpty() && !freshFolderOf(goingOnId).isEmpty();
+            },
+            kWaitMs));
+        const QString killedsFolder = freshFolderOf(killedId);
+        const QString goingOnsFolder = freshFolderOf(goingOnId);
+        QVERIFY(killedsFolder != goingOnsFolder);
+
+        ::kill(pid_t(killedId), SIGKILL);
+        QVERIFY(killed.waitForFinished(kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(EngineStandIn::runningEngines(), 3, kWaitMs);
+        QVERIFY(QFileInfo::exists(killedsFolder));
+
+        QProcess nextStart;
+        nextStart.setProcessEnvironment(environment);
+        nextStart.start(applicationDir() + "/engine_holder", {"--start"});
+        QVERIFY(nextStart.waitForFinished(kWaitMs));
+        QCOMPARE(nextStart.exitCode(), 0);
+        QVERIFY2(!QFileInfo::exists(killedsFolder), qPrintable(killedsFolder));
+        QCOMPARE(freshFolderOf(goingOnId), goingOnsFolder);
+
+        QVERIFY(QFile(quitMark).open(QIODevice::WriteOnly));
+        QVERIFY(goingOn.waitForFinished(kWaitMs));
+        QCOMPARE(goingOn.exitCode(), 0);
+        QStringList left = QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
+        QStringList planted = {"TzQuorvane", "TzQuorvane-engines-" + QString::number(::geteuid())};
+        left.sort();
+        planted.sort();
+        QCOMPARE(left, planted);
+    }
+
+    // A clean-up cut short by what cannot be removed in a killed run's fresh folder leaves the
+    // run's lock there with it, and a later start finishes it.
+    void aKilledRunsFreshFolderKeepsItsLockWhileAnythingStays()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Only the superuser can give a folder to another user.");
+        QTemporaryDir place;
+        const QString folder = place.filePath("TzQuorvane-Ab12Cd");
+        const QString inner = folder + "/11-killed-engine-Ab12Cd";
+        QVERIFY(QDir().mkpath(inner));
+        for (const QString &file : {inner + "/page-1.png", folder + "/qr", folder + "/run.lock"})
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        const QByteArray innerName = QFile::encodeName(inner);
+        QVERIFY(::chown(innerName.constData(), 65534, 65534) == 0 &&
+                ::chmod(innerName.constData(), 0555) == 0);
+        {
+            const PlainUserRights asAUser(PlainUserRights::TryingAndAsking);
+            RunOwnedFiles::removeFolderOfEndedRun(folder, "run.lock");
+        }
+        QVERIFY(QFile::exists(inner + "/page-1.png"));
+        QVERIFY(QFile::exists(folder + "/run.lock"));
+        RunOwnedFiles::removeFolderOfEndedRun(folder, "run.lock");
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
     // An engine may leave read-only folders, and links in them to files and folders of the
     // user's. What a run that has ended left goes all the same, as a user without privileges
     // removes it, and the links go as links: nothing they lead to changes, not even its mode.
@@ -439,6 +539,44 @@ private slots:
         RunOwnedFiles::removeThoseOfEndedRuns(folder);
         QVERIFY(!QFileInfo::exists(engineFolder));
         QVERIFY(!QFile::exists(lock));
+    }
+
+    // Names are the file system's bytes: one that is no UTF-8 text, or holds a line break, is
+    // a run's all the same. A killed run's such entries go with it at a later start, and a
+    // run that quits keeps its claim while any of them stays.
+    void entriesOfAnyNameKeepTheirRunsClaim_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("not UTF-8") << QByteArray("page-\xff\xfe.png");
+        QTest::newRow("line break") << QByteArray("page\n1.png");
+    }
+
+    void entriesOfAnyNameKeepTheirRunsClaim()
+    {
+        QFETCH(QByteArray, name);
+        QTemporaryDir place;
+        const QString folder = place.filePath("work");
+        const QByteArray prefix = QFile::encodeName(RunOwnedFiles::namePrefix(folder));
+        const QByteArray own = prefix + name;
+        QVERIFY(QFile(QFile::encodeName(folder) + "/11-killed.lock").open(QIODevice::WriteOnly));
+        const QByteArray killeds = QFile::encodeName(folder) + "/11-killed-" + name;
+        for (const QByteArray &path : {own, killeds}) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const QString ownLock = QString(QFile::decodeName(prefix)).chopped(1) + ".lock";
+
+        RunOwnedFiles::removeThoseOfEndedRuns(folder);
+        QVERIFY(::access(killeds.constData(), F_OK) != 0);
+        QVERIFY(!QFile::exists(folder + "/11-killed.lock"));
+        QVERIFY(::access(own.constData(), F_OK) == 0);
+
+        RunOwnedFiles::release(folder);
+        QVERIFY(QFile::exists(ownLock)); // its file stays: so does its claim
+        QVERIFY(::unlink(own.constData()) == 0);
+        RunOwnedFiles::release(folder);
+        QVERIFY(!QFile::exists(ownLock));
     }
 
     // Converters that resist are ended all the same: those that ignore the request to end are
