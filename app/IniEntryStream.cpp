@@ -151,6 +151,15 @@ public:
             takeEntry(data, first, size);
     }
 
+    // A header that could not be read: what follows belongs to no section sought, and any
+    // header after it starts a section anew.
+    void enterUnreadableSection()
+    {
+        m_header.clear();
+        ++m_headerGeneration;
+        m_group = nullptr;
+    }
+
     QByteArray entries() const
     {
         QByteArray all;
@@ -263,8 +272,14 @@ private:
     std::vector<LastEntry> m_lastEntries;
 };
 
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
 // Splits what is read into lines, at a line feed or a carriage return alike, as Qt's INI
-// reader does, and hands each to the collector unless it is longer than the bound.
+// reader does, and hands each to the collector unless it is longer than the bound. An overlong
+// header still ends the section before it: the keys after it are in a section not known.
 class LineSplitter
 {
 public:
@@ -280,37 +295,56 @@ public:
         qint64 feed = -1;
         qint64 carriageReturn = -1;
         for (qint64 start = 0; start < size;) {
+            if (atLineStart()) {
+                // Empty lines hand nothing on: a run of line ends is passed at once, a byte
+                // costing no more than one of a line's text.
+                while (start < size && isLineEnd(data[start]))
+                    ++start;
+                if (start == size)
+                    return;
+            }
             feed = nextOf('\n', data, start, size, feed);
             carriageReturn = nextOf('\r', data, start, size, carriageReturn);
             const qint64 end = qMin(feed, carriageReturn);
             const qint64 length = end - start;
+            noteKind(data + start, length);
             m_overlong = m_overlong || m_line.size() + length > m_maximumLineBytes;
             if (end == size) {
                 if (!m_overlong)
                     m_line.append(data + start, int(length));
+                m_pending = true;
                 return; // the line goes on in the next slice
             }
             if (m_overlong) {
-                // passed over
+                passOver();
             } else if (m_line.isEmpty()) {
                 m_collector.take(data + start, int(length));
             } else {
                 m_line.append(data + start, int(length));
                 m_collector.take(m_line.constData(), m_line.size());
             }
-            m_line.resize(0);
-            m_overlong = false;
+            endLine();
             start = end + 1;
         }
     }
 
     void finish()
     {
-        if (!m_overlong)
+        if (m_overlong)
+            passOver();
+        else
             m_collector.take(m_line.constData(), m_line.size());
+        endLine();
     }
 
 private:
+    enum class Kind
+    {
+        Blank, // nothing but blanks so far
+        Header,
+        Other,
+    };
+
     static qint64 nextOf(char c, const char *data, qint64 start, qint64 size, qint64 known)
     {
         if (known >= start)
@@ -319,10 +353,37 @@ private:
         return found ? static_cast<const char *>(found) - data : size;
     }
 
+    bool atLineStart() const { return !m_pending; }
+
+    // Whether the line is a header, told by its first byte that is no blank.
+    void noteKind(const char *text, qint64 length)
+    {
+        for (qint64 i = 0; m_kind == Kind::Blank && i < length; ++i) {
+            if (!isBlank(text[i]))
+                m_kind = text[i] == '[' ? Kind::Header : Kind::Other;
+        }
+    }
+
+    void passOver()
+    {
+        if (m_kind == Kind::Header)
+            m_collector.enterUnreadableSection();
+    }
+
+    void endLine()
+    {
+        m_line.resize(0);
+        m_overlong = false;
+        m_pending = false;
+        m_kind = Kind::Blank;
+    }
+
     EntryCollector &m_collector;
     const int m_maximumLineBytes;
     QByteArray m_line; // the part of a line that began in an earlier slice
     bool m_overlong = false;
+    bool m_pending = false; // a line began in an earlier slice
+    Kind m_kind = Kind::Blank;
 };
 
 } // namespace
@@ -337,15 +398,21 @@ bool readIniEntries(const QString &filePath, const QSet<QString> &keys, int maxi
     EntryCollector collector(keys);
     LineSplitter lines(collector, maximumLineBytes);
     QByteArray slice(kSliceBytes, Qt::Uninitialized);
-    for (;;) {
+    // Qt passes over a UTF-8 byte-order mark at the start and reads the file as UTF-8; the
+    // entries kept begin with it too, so that they read as the file does.
+    static const QByteArray byteOrderMark("\xef\xbb\xbf");
+    bool marked = false;
+    for (bool first = true;; first = false) {
         const qint64 got = file.read(slice.data(), kSliceBytes);
         if (got < 0)
             return false;
         if (got == 0)
             break;
-        lines.take(slice.constData(), got);
+        const int skipped = first && slice.startsWith(byteOrderMark) && got >= 3 ? 3 : 0;
+        marked = marked || skipped > 0;
+        lines.take(slice.constData() + skipped, got - skipped);
     }
     lines.finish();
-    entries = collector.entries();
+    entries = (marked ? byteOrderMark : QByteArray()) + collector.entries();
     return true;
 }

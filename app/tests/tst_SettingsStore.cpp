@@ -378,6 +378,79 @@ private slots:
         }
     }
 
+    void oversizedFileReadsKeysOnlyFromTheirOwnSection_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("another section") << QByteArray("[other]");
+        QTest::newRow("a name longer than any known")
+            << QByteArray("[a section of a name longer than any the program knows]");
+        QTest::newRow("a name that starts as a known one") << QByteArray("[user2]");
+        QTest::newRow("a known one's start") << QByteArray("[use]");
+        QTest::newRow("escaped") << QByteArray("[%75ser%32]");
+        QTest::newRow("below a known one") << QByteArray("[user\\sub]");
+        QTest::newRow("a header past the bound")
+            << "[user" + QByteArray(maximumIniFileBytes + 1, 'x') + "]";
+        QTest::newRow("a header past the bound, after blanks")
+            << "  \t[" + QByteArray(maximumIniFileBytes + 1, ' ') + "]";
+    }
+
+    // A key of a file past the bound is read only from its own section, as Qt reads it: a
+    // second section that sets the same names, whatever its header, leaves the first one's
+    // values (also a header too long to be read).
+    void oversizedFileReadsKeysOnlyFromTheirOwnSection()
+    {
+        QFETCH(QByteArray, header);
+        QByteArray content = "[user]\nuuid=00000000000000000000000000000001\ntoken=first\n"
+                             "[convert]\nopenfilepath=/home/u/first.pdf\n" +
+                             header +
+                             "\nuuid=00000000000000000000000000000002\ntoken=second\n"
+                             "help=second\nopenfilepath=/home/u/second.pdf\n[pad]\n";
+        while (content.size() <= maximumIniFileBytes)
+            content +=
+                "k" + QByteArray::number(content.size()) + "=" + QByteArray(1000, 'p') + "\n";
+        writeText(configFilePath(), content);
+
+        const QSettings qt(configFilePath(), QSettings::IniFormat);
+        const QMap<QString, QString> read = {
+            {"user/uuid", "00000000000000000000000000000001"},
+            {"user/token", "first"},
+            {"user/help", ""},
+            {"convert/openfilepath", "/home/u/first.pdf"},
+        };
+        for (auto key = read.cbegin(); key != read.cend(); ++key) {
+            QCOMPARE(qt.value(key.key()).toString(), key.value());
+            QCOMPARE(readConfigValue(key.key()), key.value());
+        }
+    }
+
+    void oversizedFileWithAByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("padding");
+        QTest::newRow("entries") << QByteArray("k=" + QByteArray(1000, 'p') + "\n");
+        QTest::newRow("empty lines") << QByteArray("\r\n\n\r");
+    }
+
+    // Qt passes over a UTF-8 byte-order mark at the start of the file, and so does the read of
+    // a file past the bound: the first section's keys, the sign-in among them, are read, and
+    // their values as Qt reads them.
+    void oversizedFileWithAByteOrderMark()
+    {
+        QFETCH(QByteArray, padding);
+        QByteArray content =
+            "\xef\xbb\xbf[user]\ntoken=t\xc3\xb6k\nuuid=0123456789abcdef0123456789abcdef\n"
+            "[pad]\n";
+        while (content.size() <= maximumIniFileBytes)
+            content += padding;
+        content += "[convert]\nopenfilepath=/home/u/\xc3\xa9.pdf\n";
+        writeText(configFilePath(), content);
+
+        const QSettings qt(configFilePath(), QSettings::IniFormat);
+        for (const QString key : {"user/token", "user/uuid", "convert/openfilepath"}) {
+            QVERIFY(!qt.value(key).toString().isEmpty());
+            QCOMPARE(readConfigValue(key), qt.value(key).toString());
+        }
+    }
+
     void oversizedFileOfAnyShapeReadsAsFast_data()
     {
         QTest::addColumn<QByteArray>("lines");
@@ -392,6 +465,11 @@ private slots:
         QTest::newRow("a known key with its header") << QByteArray("[user]\ntoken=t\n") << "t";
         QTest::newRow("names past any known one")
             << QByteArray("[user%%%%%%%%%%%%%%%%]\n[user]\ntokentokentoken%%%%%%%%%=\n") << "";
+        QTest::newRow("empty lines, line feeds") << QByteArray("\n") << "";
+        QTest::newRow("empty lines, carriage returns") << QByteArray("\r") << "";
+        QTest::newRow("empty lines, both") << QByteArray("\r\n") << "";
+        QTest::newRow("a known key among empty lines")
+            << QByteArray("\r\r\r\n\n\r\ntoken=t\r\r\n\n\r\n") << "t";
     }
 
     // A file past the bound costs the same to read whatever its lines hold: one of nothing but
