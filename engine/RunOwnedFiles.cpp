@@ -190,7 +190,8 @@ void removeThoseOfEndedRuns(const QString &folder)
 #else
     const QString key = folderKey(folder);
     QByteArrayList names;
-    readEntryNames(key, names);
+    // A listing cut short may have missed some of a run's files: its lock then stays.
+    const bool listedWhole = readEntryNames(key, names);
     QMultiHash<QByteArray, QByteArray> filesOfTag;
     for (const QByteArray &name : names) {
         const QByteArray tag = fileTag(name);
@@ -213,7 +214,7 @@ void removeThoseOfEndedRuns(const QString &folder)
             }
             // The lock goes last, and only once all of its run's files have gone, so that a
             // clean-up cut short or refused is taken up again at a later start.
-            if (removed)
+            if (removed && listedWhole)
                 ::unlink(path.constData());
         }
         if (fd >= 0)
