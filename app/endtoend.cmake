@@ -19,7 +19,8 @@ string(SUBSTRING "${build_folder_hash}" 0 4 build_folder_hash)
 math(EXPR quorvane_test_service_port "0x${build_folder_hash} % 10000 + 20000")
 
 add_executable(quorvane_loopback_variant
-    ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${app_tests_dir}/LoopbackServiceAddress.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${app_tests_dir}/LoopbackServiceAddress.cpp
+    ${app_tests_dir}/TranslationProbe.cpp)
 set_target_properties(quorvane_loopback_variant PROPERTIES OUTPUT_NAME QuorvaneLoopback)
 target_compile_definitions(quorvane_loopback_variant PRIVATE
     QUORVANE_TEST_SERVICE_PORT=${quorvane_test_service_port})

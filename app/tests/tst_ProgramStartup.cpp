@@ -263,26 +263,28 @@ private slots:
         }
     }
 
-    // The running program holds Qt's Chinese catalogue, from which Qt's own dialogs (the
-    // folder and file choosers) take their texts: a translator loaded from it maps the file
-    // for as long as it lives.
-    void programHoldsQtsChineseTranslation()
+    // Qt's own dialogs (the folder and file choosers) speak Chinese in the running program:
+    // asked of the program itself, Qt translates their texts into Chinese there, which it
+    // does only once the program has installed Qt's Chinese catalogue, not just loaded it.
+    void programShowsQtsDialogsInChinese()
     {
         const QString catalogue =
             QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm";
         if (!QFile::exists(catalogue))
             QSKIP("Qt's Chinese translation is not installed here");
-        auto program = start({});
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString shownFile = scratch.filePath("shown");
+        auto program = start({}, {{"QUORVANE_TEST_TRANSLATION_FILE", shownFile}});
         QVERIFY(requested("/v1/config"));
-        const QByteArray maps = readProcFile(QString("/proc/%1/maps").arg(program->processId()));
+        // What the program translates now that its main window runs, written afresh.
+        QFile::remove(shownFile);
+        const bool written = QTest::qWaitFor([&] { return QFile::exists(shownFile); }, kWaitMs);
+        const QString shown = QString::fromUtf8(readProcFile(shownFile));
         program->terminate();
         QVERIFY(waitForEnd(*program));
-        QStringList mappedCatalogues;
-        for (const QByteArray &line : maps.split('\n')) {
-            if (line.endsWith(".qm"))
-                mappedCatalogues << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
-        }
-        QVERIFY2(mappedCatalogues.contains(catalogue), qPrintable(mappedCatalogues.join(", ")));
+        QVERIFY2(written, "the program said nothing of its translation");
+        QCOMPARE(shown.split('\n'), QStringList({"选择(&C)", "查找范围："}));
     }
 
 private:
@@ -294,9 +296,16 @@ private:
         return file.open(QIODevice::WriteOnly) && file.write("left") == 4;
     }
 
-    std::unique_ptr<QProcess> start(const QStringList &arguments)
+    std::unique_ptr<QProcess> start(const QStringList &arguments,
+                                    const QList<QPair<QString, QString>> &environment = {})
     {
         auto program = std::make_unique<QProcess>();
+        if (!environment.isEmpty()) {
+            QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+            for (const auto &variable : environment)
+                variables.insert(variable.first, variable.second);
+            program->setProcessEnvironment(variables);
+        }
         program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program->start(QStringLiteral(QUORVANE_VARIANT_PATH), arguments);
         program->waitForStarted(kWaitMs);
