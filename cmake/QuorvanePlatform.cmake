@@ -7,6 +7,11 @@ set(CMAKE_INCLUDE_CURRENT_DIR ON)
 
 set(QUORVANE_RUN_IN_OWN_GROUP ${PROJECT_SOURCE_DIR}/scripts/tests/run-in-own-group.sh)
 
+# Linked into every test: what a test starts ends with it, however it ended.
+add_library(quorvane_test_process_guard OBJECT
+    ${PROJECT_SOURCE_DIR}/app/tests/TestProcessGuard.cpp)
+target_compile_options(quorvane_test_process_guard PRIVATE -Wall -Wextra)
+
 # quorvane_add_qtest(<name> SOURCES <files...> [LIBS <targets...>]
 #                   [FUNCTION_TIMEOUT <seconds>] [TIMEOUT <seconds>])
 # A QtTest executable run headless, with a home of its own so that the settings store and
@@ -31,10 +36,6 @@ function(quorvane_add_qtest name)
     endif()
     if(NOT ARG_TIMEOUT GREATER ARG_FUNCTION_TIMEOUT)
         message(FATAL_ERROR "${name}: TIMEOUT must lie above FUNCTION_TIMEOUT")
-    endif()
-    if(NOT TARGET quorvane_test_process_guard)
-        add_library(quorvane_test_process_guard OBJECT
-            ${PROJECT_SOURCE_DIR}/app/tests/TestProcessGuard.cpp)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test quorvane_test_process_guard ${ARG_LIBS})
