@@ -1,3 +1,4 @@
+#include "HandOffSegment.h"
 #include "StubServiceServer.h"
 
 #include <QDeadlineTimer>
@@ -148,10 +149,23 @@ private slots:
         m_service.script(startReport, {StubServiceServer::json("{\"code\":0,\"data\":{}}")});
     }
 
+    void secondInstanceHandsOffAndEnds_data()
+    {
+        QTest::addColumn<bool>("leftByAKilledRun");
+        QTest::newRow("no segment before") << false;
+        QTest::newRow("a segment left by a killed run") << true;
+    }
+
     void secondInstanceHandsOffAndEnds()
     {
-        QSharedMemory segment(QStringLiteral("quorvanetz"));
-        QVERIFY2(segment.create(1024), qPrintable(segment.errorString()));
+        QFETCH(bool, leftByAKilledRun);
+        if (leftByAKilledRun) {
+            QVERIFY(HandOffSegment::leaveAsAKilledRun(1024));
+            QSharedMemory left(HandOffSegment::key());
+            QVERIFY(!left.create(1024) && left.error() == QSharedMemory::AlreadyExists);
+        }
+        QSharedMemory segment(HandOffSegment::key());
+        QVERIFY2(HandOffSegment::make(segment, 1024), qPrintable(segment.errorString()));
         std::fill_n(static_cast<char *>(segment.data()), 1024, 'x');
 
         auto first = start({});

@@ -1,3 +1,4 @@
+#include "HandOffSegment.h"
 #include "HighDpiSetup.h"
 #include "StartupMode.h"
 
@@ -94,10 +95,20 @@ private slots:
         QVERIFY(third->waitForFinished(kWaitMs));
     }
 
+    void secondInstanceWritesNineWithoutTerminator_data()
+    {
+        QTest::addColumn<bool>("leftByAKilledRun");
+        QTest::newRow("no segment before") << false;
+        QTest::newRow("a segment left by a killed run") << true;
+    }
+
     void secondInstanceWritesNineWithoutTerminator()
     {
-        QSharedMemory segment(QStringLiteral("quorvanetz"));
-        QVERIFY2(segment.create(1024), qPrintable(segment.errorString()));
+        QFETCH(bool, leftByAKilledRun);
+        if (leftByAKilledRun)
+            QVERIFY(HandOffSegment::leaveAsAKilledRun(1024));
+        QSharedMemory segment(HandOffSegment::key());
+        QVERIFY2(HandOffSegment::make(segment, 1024), qPrintable(segment.errorString()));
         std::fill_n(static_cast<char *>(segment.data()), 1024, 'x');
 
         auto first = startProbe();
