@@ -10,6 +10,22 @@
 # script then ends by the same signal, as the run around it does.
 set -m
 
+# A run ended by a signal to ctest alone (not to its group, as some runners end it) or by
+# ctest's crash leaves no one to end the test: ctest's own time limit went with it. This
+# script therefore takes SIGTERM when its parent, ctest, ends, and ends the test's group as
+# for any SIGTERM. The parent-death signal is set through setpriv, which execs this script
+# anew in the same process; a parent that has gone before it was set is seen by its id.
+if [ -z "${QUORVANE_RUN_IN_OWN_GROUP_PARENT:-}" ] && command -v setpriv >/dev/null; then
+    export QUORVANE_RUN_IN_OWN_GROUP_PARENT=$PPID
+    exec setpriv --pdeathsig TERM -- "$BASH" "$0" "$@"
+fi
+parent=${QUORVANE_RUN_IN_OWN_GROUP_PARENT:-$PPID}
+unset QUORVANE_RUN_IN_OWN_GROUP_PARENT
+if [ "$PPID" != "$parent" ]; then
+    # The run has gone already: the test is not started.
+    kill -s TERM "$$"
+fi
+
 # Far above the moment a test takes to end on such a signal; only a test deaf to it waits.
 kGraceTenths=50
 

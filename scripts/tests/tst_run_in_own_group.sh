@@ -103,5 +103,43 @@ CTEST
     fi
 done
 
+# ctest ended alone, as some runners end it (a signal to its process, not its group) or as a
+# crash ends it: its time limits go with it, and the wrapper, which ctest started, has to end
+# the test's group by itself, within a bound far above its grace for a deaf test.
+kAloneBoundSeconds=30
+for ending in TERM:listens KILL:listens KILL:deaf; do
+    signal=${ending%%:*}
+    test_kind=${ending##*:}
+    dir="$work/alone-$signal-$test_kind"
+    mkdir -p "$dir"
+    cat >"$dir/CTestTestfile.cmake" <<CTEST
+add_test(long "$wrapper" bash "$work/long-test.sh" $test_kind "$dir/helper" "$dir/test")
+CTEST
+    env --default-signal=INT setsid ctest --test-dir "$dir" >/dev/null 2>&1 &
+    run=$!
+    if ! wait_until_not eval '[ ! -s "$dir/helper" ] || [ ! -s "$dir/test" ]'; then
+        fail "ctest alone by $signal, $test_kind test: the test did not start"
+    fi
+    test_pid=$(cat "$dir/test" 2>/dev/null)
+    kill -s "$signal" "$run"
+    wait "$run" 2>/dev/null
+    started=$SECONDS
+    while { group_runs "$run" || { [ -n "$test_pid" ] && group_runs "$test_pid"; }; } &&
+          [ $((SECONDS - started)) -lt "$kAloneBoundSeconds" ]; do
+        sleep 0.1
+    done
+    if group_runs "$run"; then
+        fail "ctest alone by $signal, $test_kind test: the wrapper still runs" \
+             "$kAloneBoundSeconds s after ctest ended"
+        kill -KILL -- "-$run"
+    fi
+    if [ -n "$test_pid" ] && group_runs "$test_pid"; then
+        fail "ctest alone by $signal, $test_kind test: the test's group still runs" \
+             "$kAloneBoundSeconds s after ctest ended"
+        kill -KILL -- "-$test_pid"
+    fi
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "run-in-own-group: every helper ended with its test, and with a run ended from outside"
+echo "run-in-own-group: every helper ended with its test, and with a run ended from outside," \
+     "ctest's group or ctest alone"
