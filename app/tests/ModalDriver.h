@@ -10,6 +10,7 @@
 #include <QtTest/qtestcase.h>
 
 #include <functional>
+#include <utility>
 
 // Answers the modal dialogs that a test's action opens, and makes sure that each one ends.
 // A modal dialog runs an event loop of its own: an assertion that gives up inside an answer,
@@ -36,11 +37,49 @@ inline void closeAsFailed(QWidget *modal, const QString &why)
         modal->close();
 }
 
+// The looks for a next modal dialog that still go on: a row's looks that found no dialog
+// while the row ran (it failed before, or the dialog never came) stay until endWhatTheRowLeft.
+inline QList<QPointer<QTimer>> &pendingPolls()
+{
+    static QList<QPointer<QTimer>> polls;
+    return polls;
+}
+
+// Ends what a row left behind, so that the next row starts as the first did; for a test's
+// cleanup(). A row that failed may have left a look for a dialog still going (one that came
+// no more, say: the notice a slip no longer shows), which would take the next row's dialog as
+// its own and fail that row, and every later one in turn, as "still open after the test's
+// answer"; or a dialog still open, which the next row would answer in place of its own.
+inline void endWhatTheRowLeft()
+{
+    for (const QPointer<QTimer> &poll : std::exchange(pendingPolls(), {})) {
+        if (poll) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    }
+    // Bounded: a dialog that refuses to close is not waited on for ever.
+    for (int closed = 0; closed < 100; ++closed) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal == QApplication::activeModalWidget())
+            modal->hide();
+    }
+}
+
 // Calls handle with the next modal dialog once it runs its event loop, looking for it for
 // timeoutMs.
 inline void whenNextModalRuns(const std::function<void(QWidget *)> &handle, int timeoutMs)
 {
     auto *poll = new QTimer(qApp);
+    QList<QPointer<QTimer>> &pending = pendingPolls();
+    pending.removeAll(nullptr);
+    pending.append(poll);
     const QDeadlineTimer deadline(timeoutMs);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, handle, deadline] {
         QWidget *modal = QApplication::activeModalWidget();

@@ -159,6 +159,7 @@ private slots:
 
     void cleanup()
     {
+        ModalDriver::endWhatTheRowLeft();
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         for (QWidget *widget : QApplication::topLevelWidgets())

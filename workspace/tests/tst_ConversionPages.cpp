@@ -97,9 +97,11 @@ private slots:
         writeConfigValue("convert", "FileConvertOutPutDir", m_output);
     }
 
-    // The page goes, and with it every engine it started.
+    // What a failing row left of its dialogs goes, so that only that row fails; the page goes,
+    // and with it every engine it started.
     void cleanup()
     {
+        ModalDriver::endWhatTheRowLeft();
         m_page.reset();
         QVERIFY2(EngineFixture::allEnginesEnd(), EngineStandIn::leftRunning);
     }
