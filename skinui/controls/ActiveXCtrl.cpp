@@ -1,5 +1,6 @@
 #include "ActiveXCtrl.h"
 
+#include "FrameScope.h"
 #include "ActiveXEnum.h"
 #include "ActiveXFrameWnd.h"
 #include "ActiveXUI.h"
@@ -353,6 +354,7 @@ STDMETHODIMP CActiveXCtrl::GetFocus()
 
 STDMETHODIMP CActiveXCtrl::SetFocus(BOOL focus)
 {
+    FrameScope frames;
     if (m_owner == nullptr)
         return E_UNEXPECTED;
     if (focus)

@@ -1,5 +1,6 @@
 #include "ActiveXUI.h"
 
+#include "FrameScope.h"
 #include "ActiveXCtrl.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
@@ -230,6 +231,7 @@ void CActiveXUI::RemoveMessageFilter()
 // A windowless object takes the messages of the window the control goes to.
 void CActiveXUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     if (m_filterRegistered && IsLeaving(manager)) {
         RemoveMessageFilter();
         m_filterOnJoin = true;
@@ -245,6 +247,7 @@ void CActiveXUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool 
 
 void CActiveXUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     if (!m_created)
         DoCreateControl();
@@ -280,6 +283,7 @@ void CActiveXUI::Move(int dx, int dy, bool invalidate)
 
 void CActiveXUI::SetVisible(bool visible)
 {
+    FrameScope frames;
     CControlUI::SetVisible(visible);
     if (m_hostWindow != nullptr && !IsWindowless())
         ::ShowWindow(m_hostWindow, IsVisible() ? SW_SHOW : SW_HIDE);
@@ -287,6 +291,7 @@ void CActiveXUI::SetVisible(bool visible)
 
 void CActiveXUI::SetInheritedVisible(bool visible)
 {
+    FrameScope frames;
     CControlUI::SetInheritedVisible(visible);
     if (m_hostWindow != nullptr && !IsWindowless())
         ::ShowWindow(m_hostWindow, IsVisible() ? SW_SHOW : SW_HIDE);
@@ -310,6 +315,7 @@ void CActiveXUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 
 bool CActiveXUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
+    FrameScope frames;
     if (IsWindowless() && m_site->GetViewObject() != nullptr) {
         const RECTL bounds = {m_itemRect.left, m_itemRect.top, m_itemRect.right, m_itemRect.bottom};
         m_site->GetViewObject()->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds,

@@ -1,5 +1,6 @@
 #include "ActiveXWnd.h"
 
+#include "FrameScope.h"
 #include "ActiveXCtrl.h"
 #include "ActiveXUI.h"
 #include "WindowManagerUI.h"
@@ -29,6 +30,7 @@ CActiveXWnd::~CActiveXWnd()
 
 HWND CActiveXWnd::Init(CWindowManagerUI *manager)
 {
+    FrameScope frames;
     if (manager == nullptr || manager->GetPaintWindow() == nullptr)
         return nullptr;
     m_manager = manager;

@@ -1,5 +1,6 @@
 #include "ButtonUI.h"
 
+#include "FrameScope.h"
 #include "GdiPainter.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
@@ -48,6 +49,7 @@ UINT CButtonUI::GetBehaviorFlags() const
 
 bool CButtonUI::Activate()
 {
+    FrameScope frames;
     if (!CControlUI::Activate())
         return false;
     // False when the click's handler took the button away: subclasses go no further then.
@@ -56,6 +58,7 @@ bool CButtonUI::Activate()
 
 void CButtonUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!IsEnabled())
         m_buttonState = 0;

@@ -1,5 +1,6 @@
 #include "ChildLayoutUI.h"
 
+#include "FrameScope.h"
 #include "BuildLimits.h"
 #include "DialogBuilder.h"
 
@@ -55,6 +56,7 @@ void CChildLayoutUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 // built tree is initialised as it is added, which is where a nested child layout builds.
 void CChildLayoutUI::Init()
 {
+    FrameScope frames;
     if (m_xmlFile.IsEmpty())
         return;
     // Bound again (a combo box binds its items each time it opens), it keeps the tree it

@@ -1,5 +1,6 @@
 #include "ComboBodyUI.h"
 
+#include "FrameScope.h"
 #include "ComboUI.h"
 #include "ListBodyUI.h"
 
@@ -27,6 +28,7 @@ bool CComboBodyUI::AddAt(CControlUI *control, int index)
 
 bool CComboBodyUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
+    FrameScope frames;
     return CListBodyUI::PaintItems(*this, m_owner != nullptr ? m_owner->GetItemStyle() : nullptr,
                                    dc, paintArea, stopControl);
 }

@@ -1,5 +1,6 @@
 #include "ComboUI.h"
 
+#include "FrameScope.h"
 #include "ComboBodyUI.h"
 #include "ComboWnd.h"
 #include "ControlState.h"
@@ -45,6 +46,7 @@ CComboUI::~CComboUI()
 // hands the items back.
 void CComboUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     if (IsLeaving(manager) && m_window != nullptr && m_window->GetHWND() != nullptr)
         DestroyWindow(m_window->GetHWND());
     CContainerUI::SetManager(manager, parent, initialise);
@@ -86,6 +88,7 @@ void CComboUI::LoadStyleImages()
 
 bool CComboUI::Activate()
 {
+    FrameScope frames;
     if (!CControlUI::Activate() || m_manager == nullptr)
         return false;
     if (m_window != nullptr)
@@ -120,6 +123,7 @@ const CWideString &CComboUI::GetText() const
 // In the face the items take no room; those lent to the open pop-up keep its places.
 void CComboUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     for (int i = 0; i < m_items.GetCount(); ++i)
         if (ChildAt(i)->GetParent() == this)
             ChildAt(i)->SetPos(RECT{0, 0, 0, 0}, false);
@@ -133,6 +137,7 @@ void CComboUI::Move(int dx, int dy, bool invalidate)
 
 void CComboUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!IsEnabled())
         m_buttonState = 0;
@@ -147,6 +152,7 @@ SIZE CComboUI::GetDesiredSize(SIZE available)
 
 bool CComboUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
+    FrameScope frames;
     return CControlUI::DoPaint(dc, paintArea, stopControl);
 }
 
@@ -384,6 +390,7 @@ void CComboUI::RemoveAll()
 
 bool CComboUI::SetItemIndex(CControlUI *control, int index)
 {
+    FrameScope frames;
     const int old = GetItemIndex(control);
     CControlUI *selected = GetItemAt(m_curSel);
     if (old < 0 || !CContainerUI::SetItemIndex(control, index))
@@ -397,6 +404,7 @@ bool CComboUI::SetItemIndex(CControlUI *control, int index)
 
 bool CComboUI::MoveItemRange(CControlUI *first, int count, int newIndex)
 {
+    FrameScope frames;
     const int old = GetItemIndex(first);
     CControlUI *selected = GetItemAt(m_curSel);
     if (!CContainerUI::MoveItemRange(first, count, newIndex))
@@ -419,6 +427,7 @@ void CComboUI::LendItemsAgain(const CControlUI *leaving)
 
 bool CComboUI::SelectItem(int index, bool takeFocus, bool sendNotify)
 {
+    FrameScope frames;
     if (index == m_curSel)
         return true;
     const int previous = m_curSel;

@@ -1,5 +1,6 @@
 #include "ComboWnd.h"
 
+#include "FrameScope.h"
 #include "ComboBodyUI.h"
 #include "ComboUI.h"
 #include "ListBodyUI.h"
@@ -74,6 +75,7 @@ RECT CComboWnd::PlaceBelowOrAbove() const
 
 void CComboWnd::Init(CComboUI *combo)
 {
+    FrameScope frames;
     m_combo = combo;
     m_oldSel = combo->GetCurSel();
     const RECT rect = PlaceBelowOrAbove();

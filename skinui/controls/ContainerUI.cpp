@@ -2,6 +2,9 @@
 
 #include "BuildLimits.h"
 #include "ClipScope.h"
+#include "FrameScope.h"
+#include "ListInterfaces.h"
+#include "ListItemCore.h"
 #include "ScrollBarUI.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
@@ -74,6 +77,7 @@ int CContainerUI::GetItemIndex(CControlUI *control) const
 
 bool CContainerUI::SetItemIndex(CControlUI *control, int index)
 {
+    FrameScope frames;
     const int current = m_items.Find(control);
     if (current < 0)
         return false;
@@ -84,6 +88,7 @@ bool CContainerUI::SetItemIndex(CControlUI *control, int index)
 
 bool CContainerUI::MoveItemRange(CControlUI *first, int count, int newIndex)
 {
+    FrameScope frames;
     if (first == nullptr || count < 0 || newIndex < 0)
         return false;
     const int start = m_items.Find(first);
@@ -115,12 +120,16 @@ bool CContainerUI::Add(CControlUI *control)
     return AddAt(control, m_items.GetCount());
 }
 
-// A control held already, here or by another container or window, is refused: held twice,
-// it would be deleted twice.
+// A control held already, here or by another container or window, or on its way to deletion,
+// is refused: held twice, it would be deleted twice. So is a place outside the list, before
+// anything is bound.
 bool CContainerUI::AddAt(CControlUI *control, int index)
 {
     if (control == nullptr || m_items.Find(control) >= 0 || control->IsHeld())
         return false;
+    if (index < 0 || index > m_items.GetCount())
+        return false;
+    FrameScope frames;
     return BindAndInsert(control, index);
 }
 
@@ -128,31 +137,38 @@ bool CContainerUI::BindAndInsert(CControlUI *control, int index)
 {
     if (m_manager != nullptr)
         m_manager->InitControls(control, this);
+    // The control's init listeners may have taken it, or this container, elsewhere.
+    const bool taken = m_manager != nullptr &&
+                       (control->GetManager() != m_manager || control->GetParent() != this);
+    if (taken || control->m_deleteLater || control->m_cleanupQueue || index > m_items.GetCount()) {
+        if (control->GetParent() == this)
+            control->SetManager(nullptr, nullptr, false);
+        return false;
+    }
     if (IsVisible())
         MarkNeedsLayout();
     else
         control->SetInheritedVisible(false);
     if (m_items.InsertAt(index, control))
         return true;
-    // Refused at that place, it stays bound to the window but is held by no container.
-    if (control->GetParent() == this)
-        control->SetManager(m_manager, nullptr, false);
+    control->SetManager(nullptr, nullptr, false);
     return false;
 }
 
+// The child is out of the list before it is deleted or handed back, so that nothing it does
+// meanwhile (its destroy listeners, say) finds it here.
 bool CContainerUI::Remove(CControlUI *control, bool doNotDelete)
 {
     const int index = control != nullptr ? m_items.Find(control) : -1;
     if (index < 0)
         return false;
+    FrameScope frames;
     MarkNeedsLayout();
-    const bool deleting = !doNotDelete && m_deleteChildrenOnRemove;
-    if (deleting)
-        DeleteChild(control);
     const bool removed = m_items.Remove(index);
-    // A child handed back keeps no pointer to the window it leaves, which may go before it.
-    if (!deleting)
-        control->SetManager(nullptr, nullptr, false);
+    if (!doNotDelete && m_deleteChildrenOnRemove)
+        DeleteChild(control);
+    else
+        ReleaseChild(control);
     return removed;
 }
 
@@ -162,12 +178,20 @@ bool CContainerUI::RemoveAt(int index, bool doNotDelete)
     return control != nullptr && Remove(control, doNotDelete);
 }
 
+// Children that are not deleted are handed back released, as by Remove(child, true): each
+// can be added again anywhere.
 void CContainerUI::RemoveAll()
 {
-    if (m_deleteChildrenOnRemove)
-        for (int i = 0; i < m_items.GetCount(); ++i)
-            DeleteChild(ChildAt(i));
+    FrameScope frames;
+    CPointerArray children(m_items);
     m_items.Empty();
+    for (int i = 0; i < children.GetCount(); ++i) {
+        auto *child = static_cast<CControlUI *>(children[i]);
+        if (m_deleteChildrenOnRemove)
+            DeleteChild(child);
+        else
+            ReleaseChild(child);
+    }
     if (IsVisible()) {
         m_needsLayout = true;
         Invalidate();
@@ -180,10 +204,24 @@ void CContainerUI::RemoveAll()
 // events is running.
 void CContainerUI::DeleteChild(CControlUI *child)
 {
+    child->m_parent = nullptr;
     if (m_deferredDelete && m_manager != nullptr)
         m_manager->AddDelayedCleanup(child);
     else
         child->Delete();
+}
+
+// A child handed back keeps no pointer to the window it leaves, which may go before it, nor
+// to this container, nor to the list or combo box it was an item of.
+void CContainerUI::ReleaseChild(CControlUI *child)
+{
+    if (auto *item = static_cast<IListItemUI *>(child->GetInterface(L"IListItem"))) {
+        IListOwnerUI *owner = item->GetOwner();
+        if (owner != nullptr && (owner == ListItemCore::OwnerOf(this) ||
+                                 (m_parent != nullptr && owner == ListItemCore::OwnerOf(m_parent))))
+            item->SetOwner(nullptr);
+    }
+    child->SetManager(nullptr, nullptr, false);
 }
 
 // ---- Properties ----
@@ -294,6 +332,7 @@ int CContainerUI::FindSelectable(int index, bool forward) const
 // tree is bound count as one build.
 void CContainerUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     {
         CBuildLimits::Session binding;
         CBuildLimits::Level childLevel;
@@ -335,6 +374,7 @@ RECT CContainerUI::GetClientPos() const
 
 void CContainerUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     if (m_items.IsEmpty())
         return;
@@ -390,6 +430,7 @@ void CContainerUI::MoveShownScrollBars(int dx, int dy)
 
 void CContainerUI::SetVisible(bool visible)
 {
+    FrameScope frames;
     if (m_visible == visible)
         return;
     CControlUI::SetVisible(visible);
@@ -399,6 +440,7 @@ void CContainerUI::SetVisible(bool visible)
 
 void CContainerUI::SetInheritedVisible(bool visible)
 {
+    FrameScope frames;
     CControlUI::SetInheritedVisible(visible);
     for (int i = 0; i < m_items.GetCount(); ++i)
         ChildAt(i)->SetInheritedVisible(IsVisible());
@@ -559,6 +601,7 @@ void CContainerUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 
 bool CContainerUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
+    FrameScope frames;
     RECT visible;
     if (!IntersectRect(&visible, &paintArea, &m_itemRect))
         return true;

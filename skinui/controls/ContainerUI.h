@@ -120,6 +120,7 @@ protected:
     // answer GetItemAt for the children of another container (a list answers its body's).
     CControlUI *ChildAt(int index) const { return static_cast<CControlUI *>(m_items.GetAt(index)); }
     void DeleteChild(CControlUI *child);
+    void ReleaseChild(CControlUI *child);
     // Binds the control to this container's window and inserts it, without asking who holds
     // it.
     bool BindAndInsert(CControlUI *control, int index);

@@ -1,7 +1,13 @@
 #include "ControlUI.h"
 
+#include "ContainerUI.h"
 #include "ControlState.h"
+#include "FrameScope.h"
+#include "ListBodyUI.h"
+#include "ListInterfaces.h"
 #include "WindowManagerUI.h"
+
+#include <initializer_list>
 
 namespace SkinUI {
 
@@ -40,11 +46,47 @@ CControlUI::CControlUI()
 
 void CControlUI::Delete()
 {
+    if (m_deleteLater)
+        return;
+    if (!FrameScope::IsActive()) {
+        delete this;
+        return;
+    }
+    m_deleteLater = true;
+    ClearLifeChecks();
+    // No further listener of the control runs: to the application it is gone.
+    for (CDelegateList *listeners :
+         {&InitListeners, &DestroyListeners, &SizeListeners, &EventListeners, &NotifyListeners,
+          &PaintListeners, &PostPaintListeners})
+        listeners->EndInvocations();
+    ReleaseFromTree();
+    FrameScope::DeleteLater(this);
+}
+
+void CControlUI::DeleteNow()
+{
+    m_deleteLater = false;
     delete this;
+}
+
+void *CControlUI::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void CControlUI::operator delete(void *storage)
+{
+    if (FrameScope::IsActive())
+        FrameScope::FreeLater(storage);
+    else
+        ::operator delete(storage);
 }
 
 CControlUI::~CControlUI()
 {
+    if (m_deleteLater)
+        FrameScope::CancelDelete(this);
+    ClearLifeChecks();
     if (m_cover) {
         CControlUI *cover = m_cover;
         m_cover = nullptr;
@@ -55,10 +97,47 @@ CControlUI::~CControlUI()
             m_customAttributes.Find(m_customAttributes.GetKeyAt(i), false));
     m_customAttributes.RemoveAll();
     DestroyListeners.Invoke(this);
-    if (m_manager)
-        m_manager->ForgetControl(this);
+    ReleaseFromTree();
+    m_manager = nullptr;
+    m_parent = nullptr;
+}
+
+namespace {
+
+// The items of a list sit in its body, but the list keeps its own account of them (selection,
+// tree nodes), so it is the list that lets one go.
+IContainerUI *HolderOf(CControlUI *parent)
+{
+    if (CControlUI *owner = parent->GetParent()) {
+        auto *list = static_cast<IListUI *>(owner->GetInterface(L"IList"));
+        if (list && static_cast<CControlUI *>(list->GetBody()) == parent)
+            return static_cast<IContainerUI *>(owner->GetInterface(L"IContainer"));
+    }
+    return static_cast<IContainerUI *>(parent->GetInterface(L"IContainer"));
+}
+
+} // namespace
+
+void CControlUI::ReleaseFromTree()
+{
+    if (m_cleanupQueue)
+        m_cleanupQueue->TakeOffCleanup(this);
+    if (CControlUI *parent = m_parent) {
+        if (parent->m_cover == this) {
+            parent->m_cover = nullptr;
+        } else if (IContainerUI *holder = HolderOf(parent)) {
+            holder->Remove(this, true);
+        }
+    }
+    if (m_manager || m_parent)
+        SetManager(nullptr, nullptr, false);
+}
+
+void CControlUI::ClearLifeChecks()
+{
     for (LifeCheck *check = m_lifeChecks; check; check = check->m_next)
         check->m_control = nullptr;
+    m_lifeChecks = nullptr;
 }
 
 CControlUI::LifeCheck::LifeCheck(CControlUI *control)
@@ -85,6 +164,7 @@ bool CControlUI::NotifyAndStay(const wchar_t *type, WPARAM wParam, LPARAM lParam
     CWindowManagerUI *manager = m_manager;
     if (!manager)
         return true;
+    FrameScope frames;
     LifeCheck life(this);
     manager->SendNotify(this, type, wParam, lParam, false);
     return !life.IsGone() && m_manager == manager;
@@ -131,6 +211,7 @@ HWND CControlUI::GetNativeWindow() const
 }
 bool CControlUI::Activate()
 {
+    FrameScope frames;
     return IsVisible() && IsEnabled();
 }
 CWindowManagerUI *CControlUI::GetManager() const
@@ -144,17 +225,21 @@ CWindowManagerUI *CControlUI::GetManager() const
 // window it goes to, and is found there by its name.
 void CControlUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
+    // A control on its way to deletion joins no window again.
+    if (m_deleteLater)
+        manager = nullptr;
     if (m_cover)
         m_cover->SetManager(manager, this, initialise);
     if (IsLeaving(manager)) {
-        m_manager->ForgetControl(this);
+        m_manager->ReleaseControl(this);
         m_focused = false;
     }
     const bool joining = manager != nullptr && manager != m_manager;
     m_manager = manager;
     m_parent = parent;
     if (joining)
-        manager->IndexName(this, nullptr);
+        manager->BindControl(this);
     if (initialise && parent)
         Init();
 }
@@ -170,7 +255,8 @@ CControlUI *CControlUI::GetParent() const
 }
 bool CControlUI::IsHeld() const
 {
-    return GetParent() != nullptr || (m_manager != nullptr && m_manager->GetRoot() == this);
+    return GetParent() != nullptr || (m_manager != nullptr && m_manager->GetRoot() == this) ||
+           m_cleanupQueue != nullptr || m_deleteLater;
 }
 
 CControlUI *CControlUI::GetCover() const
@@ -182,6 +268,7 @@ CControlUI *CControlUI::GetCover() const
 // passes the manager down to the cover.
 void CControlUI::SetCover(CControlUI *cover)
 {
+    FrameScope frames;
     if (cover == m_cover)
         return;
     if (m_cover)
@@ -208,6 +295,7 @@ const CWideString &CControlUI::GetText() const
 
 void CControlUI::SetText(const wchar_t *text)
 {
+    FrameScope frames;
     if (m_text == (text ? text : L""))
         return;
     m_text = text;
@@ -290,6 +378,7 @@ bool CControlUI::TrackHotState(const ControlEvent &event, UINT &state)
 
 void CControlUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     if (rect.right < rect.left)
         rect.right = rect.left;
     if (rect.bottom < rect.top)
@@ -316,9 +405,15 @@ void CControlUI::SetPos(RECT rect, bool invalidate)
     if (!m_manager)
         return;
     if (!m_firingSizeListeners) {
+        LifeCheck life(this);
         m_firingSizeListeners = true;
         SizeListeners.Invoke(this);
+        if (life.IsGone())
+            return;
         m_firingSizeListeners = false;
+        // A listener took the control out of its window: nothing of the window is touched.
+        if (!m_manager)
+            return;
     }
     m_needsLayout = false;
 
@@ -568,6 +663,7 @@ bool CControlUI::IsVisible() const
 
 void CControlUI::SetVisible(bool visible)
 {
+    FrameScope frames;
     if (m_visible == visible)
         return;
     bool wasVisible = IsVisible();
@@ -583,6 +679,7 @@ void CControlUI::SetVisible(bool visible)
 
 void CControlUI::SetInheritedVisible(bool visible)
 {
+    FrameScope frames;
     m_inheritedVisible = visible;
     if (!visible && m_manager && m_manager->GetFocus() == this)
         m_manager->SetFocus(nullptr, true);
@@ -597,6 +694,7 @@ bool CControlUI::IsEnabled() const
 
 void CControlUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
@@ -626,6 +724,7 @@ bool CControlUI::IsFocused() const
 
 void CControlUI::SetFocus()
 {
+    FrameScope frames;
     if (m_manager)
         m_manager->SetFocus(this, false);
 }
@@ -673,6 +772,7 @@ CControlUI *CControlUI::FindControl(FindControlProc visitor, void *data, UINT fl
 
 void CControlUI::Init()
 {
+    FrameScope frames;
     DoInit();
     InitListeners.Invoke(this);
 }
@@ -681,11 +781,13 @@ void CControlUI::DoInit() {}
 
 void CControlUI::Event(ControlEvent &event)
 {
+    FrameScope frames;
     LifeCheck life(this);
+    CWindowManagerUI *manager = m_manager;
     if (EventListeners && !EventListeners.Invoke(&event))
         return;
-    // A listener may have deleted the control.
-    if (!life.IsGone())
+    // A listener may have deleted the control, or taken it out of its window.
+    if (!life.IsGone() && m_manager == manager)
         DoEvent(event);
 }
 
@@ -736,12 +838,17 @@ SIZE CControlUI::GetDesiredSize(SIZE)
 
 bool CControlUI::Paint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
+    FrameScope frames;
     if (this == stopControl)
         return false;
     if (!IntersectRect(&m_paintRect, &paintArea, &m_itemRect))
         return true;
-    if (PaintListeners && !PaintListeners.Invoke(this))
-        return true;
+    if (PaintListeners) {
+        LifeCheck life(this);
+        CWindowManagerUI *manager = m_manager;
+        if (!PaintListeners.Invoke(this) || life.IsGone() || m_manager != manager)
+            return true;
+    }
     if (!DoPaint(dc, paintArea, stopControl))
         return false;
     return m_cover ? m_cover->Paint(dc, paintArea, nullptr) : true;
@@ -749,6 +856,7 @@ bool CControlUI::Paint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 
 void CControlUI::PostPaint(HDC, const RECT &)
 {
+    FrameScope frames;
     PostPaintListeners.Invoke(this);
 }
 

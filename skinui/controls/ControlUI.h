@@ -58,8 +58,18 @@ public:
     CControlUI &operator=(const CControlUI &) = delete;
 
     // ---- Identity and tree ----
+    // Deletes the control, and with it its subtree. Called while any of the framework's code
+    // is running (from a handler, say), it takes the control out of its parent and its window
+    // at once, so that nothing reaches it any more, and frees it once that code has returned:
+    // a handler may delete its own control or any other one. The delete operator does the same
+    // for the memory, but destroys the control at once: code of the control that is still
+    // running then finds only that it is gone (LifeCheck). Delete is the way to delete a control
+    // from inside one of its own calls; a window's root goes with its window or through
+    // AttachRootControl.
     virtual void Delete();
     virtual ~CControlUI();
+    static void *operator new(size_t size);
+    static void operator delete(void *storage);
     virtual const CWideString &GetName() const;
     virtual void SetName(const wchar_t *name);
     virtual const wchar_t *GetClass() const;
@@ -71,7 +81,9 @@ public:
     virtual void SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise = true);
     virtual CControlUI *GetParent() const;
     // Whether a parent or a window holds the control (as a child, a cover, a scroll bar or a
-    // root): held twice, it would be deleted twice.
+    // root), or it is on its way to deletion (queued by a deferred Remove, or deleted while
+    // code of the framework runs): held twice, it would be deleted twice, so containers and
+    // windows refuse it.
     bool IsHeld() const;
     virtual CControlUI *GetCover() const;
     virtual void SetCover(CControlUI *cover);
@@ -213,7 +225,7 @@ public:
     CDelegateList PostPaintListeners;
 
     // Code of a control that goes on after an event or a notification asks one of these
-    // whether the control is still there: the control's destructor clears every one alive.
+    // whether the control is still there: deleting the control clears every one alive.
     class LifeCheck
     {
     public:
@@ -296,7 +308,23 @@ protected:
     CStringKeyedMap m_customAttributes;
 
 private:
+    friend class CWindowManagerUI;
+    friend class CContainerUI;
+    friend class FrameScope;
+
+    // Takes the control out of its parent (container or cover) and releases it and its
+    // subtree from its window.
+    void ReleaseFromTree();
+    void ClearLifeChecks();
+    void DeleteNow();
+
     LifeCheck *m_lifeChecks = nullptr;
+    // Delete came while the framework's code ran: detached, freed once that code returned.
+    bool m_deleteLater = false;
+    // The window whose delayed clean-up list holds the control.
+    CWindowManagerUI *m_cleanupQueue = nullptr;
+    // Place in the list of controls bound to its window.
+    int m_boundSlot = -1;
 };
 
 } // namespace SkinUI

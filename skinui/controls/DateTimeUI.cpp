@@ -1,5 +1,6 @@
 #include "DateTimeUI.h"
 
+#include "FrameScope.h"
 #include "DateTimeWnd.h"
 #include "NativeChildHost.h"
 #include "WindowManagerUI.h"
@@ -58,6 +59,7 @@ UINT CDateTimeUI::GetBehaviorFlags() const
 // control goes.
 void CDateTimeUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     if (IsLeaving(manager))
         ClosePickerWithControl();
     CLabelUI::SetManager(manager, parent, initialise);
@@ -86,6 +88,7 @@ RECT CDateTimeUI::PickerRect() const
 
 void CDateTimeUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     if (m_window)
         NativeChildHost::Place(m_window->GetHWND(), PickerRect());

@@ -1,5 +1,6 @@
 #include "EditUI.h"
 
+#include "FrameScope.h"
 #include "ControlState.h"
 #include "EditWnd.h"
 #include "GdiPainter.h"
@@ -73,6 +74,7 @@ UINT CEditUI::GetBehaviorFlags() const
 // control goes.
 void CEditUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     if (IsLeaving(manager))
         CloseBoxWithControl();
     CLabelUI::SetManager(manager, parent, initialise);
@@ -85,6 +87,7 @@ HWND CEditUI::GetNativeWindow() const
 
 void CEditUI::SetText(const wchar_t *text)
 {
+    FrameScope frames;
     m_text = text;
     m_reEstimate = true;
     if (m_window)
@@ -132,6 +135,7 @@ RECT CEditUI::EditBoxRect()
 
 void CEditUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     if (m_window)
         NativeChildHost::Place(m_window->GetHWND(), EditBoxRect());
@@ -153,18 +157,21 @@ void CEditUI::ClearWindowFocusIfHidden()
 
 void CEditUI::SetVisible(bool visible)
 {
+    FrameScope frames;
     CControlUI::SetVisible(visible);
     ClearWindowFocusIfHidden();
 }
 
 void CEditUI::SetInheritedVisible(bool visible)
 {
+    FrameScope frames;
     CControlUI::SetInheritedVisible(visible);
     ClearWindowFocusIfHidden();
 }
 
 void CEditUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!IsEnabled())
         m_editState = 0;

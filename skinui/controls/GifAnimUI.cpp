@@ -1,5 +1,6 @@
 #include "GifAnimUI.h"
 
+#include "FrameScope.h"
 #include "ImageDecoder.h"
 #include "SkinFileReader.h"
 #include "SkinResourceSource.h"
@@ -84,6 +85,7 @@ void *CGifAnimUI::GetInterface(const wchar_t *name)
 // on a timer of that window.
 void CGifAnimUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     if (m_playing && IsLeaving(manager)) {
         m_playing = false;
         m_playOnJoin = true;
@@ -97,11 +99,13 @@ void CGifAnimUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool 
 
 void CGifAnimUI::DoInit()
 {
+    FrameScope frames;
     InitGifImage();
 }
 
 bool CGifAnimUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
+    FrameScope frames;
     if (!m_image && !m_loadFailed)
         LoadGif();
     DrawFrame(dc);
@@ -117,6 +121,7 @@ void CGifAnimUI::DoEvent(ControlEvent &event)
 
 void CGifAnimUI::SetVisible(bool visible)
 {
+    FrameScope frames;
     CControlUI::SetVisible(visible);
     if (visible)
         PlayGif();

@@ -1,5 +1,6 @@
 #include "LabelUI.h"
 
+#include "FrameScope.h"
 #include "GdiPainter.h"
 #include "TextStyleWords.h"
 #include "ValueText.h"
@@ -67,6 +68,7 @@ void *CLabelUI::GetInterface(const wchar_t *name)
 
 void CLabelUI::SetText(const wchar_t *text)
 {
+    FrameScope frames;
     CControlUI::SetText(text);
     m_reEstimate = true;
 }

@@ -1,5 +1,6 @@
 #include "LinearLayoutUI.h"
 
+#include "FrameScope.h"
 #include "ControlState.h"
 #include "GdiPainter.h"
 #include "ScrollBarUI.h"
@@ -100,6 +101,7 @@ UINT CLinearLayoutUI::GetBehaviorFlags() const
 
 void CLinearLayoutUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     const RECT client = ClientArea();
     if (m_items.IsEmpty()) {

@@ -1,5 +1,6 @@
 #include "ListBodyUI.h"
 
+#include "FrameScope.h"
 #include "ClipScope.h"
 #include "GdiPainter.h"
 #include "ListHeaderUI.h"
@@ -146,6 +147,7 @@ void CListBodyUI::PlaceItem(CControlUI &item, const RECT &place, const RECT &vie
 // padding lies inside an item's rectangle.
 void CListBodyUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     const RECT client = ClientArea();
     const RECT view = ViewArea();
@@ -359,6 +361,7 @@ void CListBodyUI::ScrollIntoView(CContainerUI &body, const CControlUI &item)
 
 bool CListBodyUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
+    FrameScope frames;
     return PaintItems(*this, OwnerStyle(), dc, paintArea, stopControl);
 }
 

@@ -1,5 +1,6 @@
 #include "ListContainerElementUI.h"
 
+#include "FrameScope.h"
 #include "ControlState.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
@@ -31,6 +32,7 @@ UINT CListContainerElementUI::GetBehaviorFlags() const
 
 bool CListContainerElementUI::Activate()
 {
+    FrameScope frames;
     if (!CControlUI::Activate())
         return false;
     if (m_manager != nullptr)
@@ -40,12 +42,14 @@ bool CListContainerElementUI::Activate()
 
 void CListContainerElementUI::SetVisible(bool visible)
 {
+    FrameScope frames;
     CContainerUI::SetVisible(visible);
     m_core.ForgetSelectionIfHidden(*this);
 }
 
 void CListContainerElementUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!IsEnabled())
         m_core.buttonState = 0;
@@ -96,23 +100,26 @@ SIZE CListContainerElementUI::GetDesiredSize(SIZE)
 
 bool CListContainerElementUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
+    FrameScope frames;
     m_core.PaintBackground(*this, dc, m_bkImage);
     return CContainerUI::DoPaint(dc, paintArea, stopControl);
 }
 
+// Null: the item left its owner, which may go before it.
 void CListContainerElementUI::SetOwner(CControlUI *owner)
 {
-    if (owner != nullptr)
-        m_core.owner = ListItemCore::OwnerOf(owner);
+    m_core.owner = ListItemCore::OwnerOf(owner);
 }
 
 bool CListContainerElementUI::Select(bool select, bool takeFocus)
 {
+    FrameScope frames;
     return m_core.Select(*this, select, takeFocus);
 }
 
 bool CListContainerElementUI::Expand(bool expand)
 {
+    FrameScope frames;
     if (m_core.owner == nullptr)
         return false;
     if (m_expanded == expand)

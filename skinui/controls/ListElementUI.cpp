@@ -1,5 +1,6 @@
 #include "ListElementUI.h"
 
+#include "FrameScope.h"
 #include "ControlState.h"
 #include "WindowManagerUI.h"
 
@@ -30,6 +31,7 @@ UINT CListElementUI::GetBehaviorFlags() const
 
 bool CListElementUI::Activate()
 {
+    FrameScope frames;
     if (!CControlUI::Activate())
         return false;
     if (m_manager != nullptr)
@@ -39,12 +41,14 @@ bool CListElementUI::Activate()
 
 void CListElementUI::SetVisible(bool visible)
 {
+    FrameScope frames;
     CControlUI::SetVisible(visible);
     m_core.ForgetSelectionIfHidden(*this);
 }
 
 void CListElementUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!IsEnabled())
         m_core.buttonState = 0;
@@ -84,19 +88,21 @@ void CListElementUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 // The item's own text, border and state images are not painted: the style draws it.
 bool CListElementUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
+    FrameScope frames;
     m_core.PaintBackground(*this, dc, m_bkImage);
     DrawItemText(dc, m_itemRect);
     return true;
 }
 
+// Null: the item left its owner, which may go before it.
 void CListElementUI::SetOwner(CControlUI *owner)
 {
-    if (owner != nullptr)
-        m_core.owner = ListItemCore::OwnerOf(owner);
+    m_core.owner = ListItemCore::OwnerOf(owner);
 }
 
 bool CListElementUI::Select(bool select, bool takeFocus)
 {
+    FrameScope frames;
     return m_core.Select(*this, select, takeFocus);
 }
 

@@ -1,5 +1,6 @@
 #include "ListHBoxElementUI.h"
 
+#include "FrameScope.h"
 #include "GdiPainter.h"
 
 #include <cwchar>
@@ -24,6 +25,7 @@ void *CListHBoxElementUI::GetInterface(const wchar_t *name)
 // children past the last column are not placed.
 void CListHBoxElementUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     const ListItemStyle *style = m_core.Style();
     if (style == nullptr) {
         CContainerUI::SetPos(rect, invalidate);
@@ -54,6 +56,7 @@ void CListHBoxElementUI::SetPos(RECT rect, bool invalidate)
 
 bool CListHBoxElementUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
+    FrameScope frames;
     const ListItemStyle *style = m_core.Style();
     if (style == nullptr)
         return true;

@@ -1,5 +1,6 @@
 #include "ListHeaderItemUI.h"
 
+#include "FrameScope.h"
 #include "ControlState.h"
 #include "GdiPainter.h"
 #include "TextStyleWords.h"
@@ -45,6 +46,7 @@ UINT CListHeaderItemUI::GetBehaviorFlags() const
 
 void CListHeaderItemUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!IsEnabled())
         m_buttonState = 0;

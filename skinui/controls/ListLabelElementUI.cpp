@@ -1,5 +1,6 @@
 #include "ListLabelElementUI.h"
 
+#include "FrameScope.h"
 #include "WindowManagerUI.h"
 
 #include <cwchar>
@@ -31,6 +32,7 @@ void *CListLabelElementUI::GetInterface(const wchar_t *name)
 
 void CListLabelElementUI::SetText(const wchar_t *text)
 {
+    FrameScope frames;
     m_needsMeasure = true;
     CControlUI::SetText(text);
 }
@@ -49,8 +51,6 @@ void CListLabelElementUI::SetFixedHeight(int height)
 
 void CListLabelElementUI::SetOwner(CControlUI *owner)
 {
-    if (owner == nullptr)
-        return;
     m_needsMeasure = true;
     CListElementUI::SetOwner(owner);
 }

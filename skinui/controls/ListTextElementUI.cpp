@@ -52,10 +52,9 @@ UINT CListTextElementUI::GetBehaviorFlags() const
 
 void CListTextElementUI::SetOwner(CControlUI *owner)
 {
-    if (owner == nullptr)
-        return;
     CListLabelElementUI::SetOwner(owner);
-    m_ownerList = static_cast<IListUI *>(owner->GetInterface(L"IList"));
+    m_ownerList =
+        owner != nullptr ? static_cast<IListUI *>(owner->GetInterface(L"IList")) : nullptr;
 }
 
 const wchar_t *CListTextElementUI::GetColumnText(int column) const

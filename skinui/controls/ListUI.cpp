@@ -1,5 +1,6 @@
 #include "ListUI.h"
 
+#include "FrameScope.h"
 #include "ListBodyUI.h"
 #include "ListHeaderUI.h"
 #include "ListItemOrder.h"
@@ -111,6 +112,7 @@ void CListUI::LayOutHiddenHeader(const RECT &rect)
 
 void CListUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     const bool headerHidden = !m_header->IsVisible();
     if (headerHidden)
         SetHeaderItemsShown(true);
@@ -434,6 +436,7 @@ void CListUI::RemoveAll()
 
 bool CListUI::SetItemIndex(CControlUI *control, int index)
 {
+    FrameScope frames;
     if (control == nullptr)
         return false;
     if (control->GetInterface(L"ListHeader") != nullptr)
@@ -452,6 +455,7 @@ bool CListUI::SetItemIndex(CControlUI *control, int index)
 
 bool CListUI::MoveItemRange(CControlUI *first, int count, int newIndex)
 {
+    FrameScope frames;
     if (first == nullptr)
         return false;
     if (first->GetInterface(L"ListHeader") != nullptr)
@@ -472,6 +476,7 @@ bool CListUI::MoveItemRange(CControlUI *first, int count, int newIndex)
 
 bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify)
 {
+    FrameScope frames;
     if (index == m_curSel)
         return true;
     const int previous = m_curSel;
@@ -505,6 +510,7 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify)
 // expanding is expanded already.
 bool CListUI::ExpandItem(int index, bool expand)
 {
+    FrameScope frames;
     if (expand && index >= 0 && index == m_expandedItem)
         return true;
     if (m_expandedItem >= 0 && !m_style.multiExpanding) {

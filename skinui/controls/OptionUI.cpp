@@ -1,5 +1,6 @@
 #include "OptionUI.h"
 
+#include "FrameScope.h"
 #include "GdiPainter.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
@@ -57,6 +58,7 @@ void *COptionUI::GetInterface(const wchar_t *name)
 // the group of that name in the other one.
 void COptionUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     const bool leaving = IsLeaving(manager);
     if (leaving)
         LeaveGroup();
@@ -67,6 +69,7 @@ void COptionUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool i
 
 bool COptionUI::Activate()
 {
+    FrameScope frames;
     if (!CButtonUI::Activate())
         return false;
     SetSelected(m_group.IsEmpty() ? !m_selected : true, true);
@@ -76,6 +79,7 @@ bool COptionUI::Activate()
 // The selected flag survives disabling.
 void COptionUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!IsEnabled())
         m_buttonState &= StateSelected;
@@ -83,6 +87,7 @@ void COptionUI::SetEnabled(bool enabled)
 
 void COptionUI::SetSelected(bool selected, bool sendNotify)
 {
+    FrameScope frames;
     if (m_selected == selected)
         return;
     m_selected = selected;

@@ -1,5 +1,6 @@
 #include "ProgressUI.h"
 
+#include "FrameScope.h"
 #include "ValueText.h"
 
 #include <climits>
@@ -35,6 +36,7 @@ void *CProgressUI::GetInterface(const wchar_t *name)
 
 void CProgressUI::SetValue(int value)
 {
+    FrameScope frames;
     if (value > m_max)
         value = m_max;
     if (value < m_min)

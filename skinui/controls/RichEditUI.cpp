@@ -1,5 +1,6 @@
 #include "RichEditUI.h"
 
+#include "FrameScope.h"
 #include "ClipScope.h"
 #include "ColorRef.h"
 #include "GdiPainter.h"
@@ -68,13 +69,19 @@ CRichEditUI::CRichEditUI()
 }
 
 // The host goes first: it deactivates and releases the text services, which may still call
-// back into this control.
+// back into this control. Deleted from inside a call of the text services (a "textchanged"
+// handler, say), the host and the library stay until that call has returned: the services'
+// code is still on the stack.
 CRichEditUI::~CRichEditUI()
 {
     if (m_host != nullptr) {
         CTxtWinHost *host = m_host;
         m_host = nullptr;
-        host->Release();
+        if (FrameScope::IsActive())
+            FrameScope::ReleaseLater(
+                [](void *object) { static_cast<CTxtWinHost *>(object)->Release(); }, host);
+        else
+            host->Release();
     }
     if (m_filterRegistered && m_manager != nullptr)
         m_manager->RemoveMessageFilter(this);
@@ -130,6 +137,7 @@ const CWideString &CRichEditUI::GetText() const
 
 void CRichEditUI::SetText(const wchar_t *text)
 {
+    FrameScope frames;
     m_text = text;
     if (m_host == nullptr)
         return;
@@ -228,7 +236,12 @@ void CRichEditUI::OnTxNotify(DWORD code, void *data)
 
 void CRichEditUI::DoInit()
 {
+    FrameScope frames;
     if (m_initialised)
+        return;
+    // The text services measure through the window's DC: a window closed meanwhile (by a
+    // handler, while the tree was being bound) has none, and the rich edit waits for another.
+    if (m_manager == nullptr || !IsWindow(m_manager->GetPaintWindow()))
         return;
     TextHostCreation creation;
     creation.style = m_style;
@@ -258,6 +271,7 @@ void CRichEditUI::RegisterWithManager()
 // The window it goes to takes over as the window whose messages reach the text.
 void CRichEditUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     if (m_filterRegistered && IsLeaving(manager)) {
         m_manager->RemoveMessageFilter(this);
         m_filterRegistered = false;
@@ -456,6 +470,7 @@ LONG CRichEditUI::NaturalHeight(LONG width) const
 
 void CRichEditUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     RECT visible = {m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top,
                     m_itemRect.right - m_inset.right, m_itemRect.bottom - m_inset.bottom};
@@ -529,6 +544,7 @@ void CRichEditUI::Move(int dx, int dy, bool invalidate)
 
 bool CRichEditUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
+    FrameScope frames;
     RECT visible;
     if (!IntersectRect(&visible, &paintArea, &m_itemRect))
         return true;

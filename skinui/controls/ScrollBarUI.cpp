@@ -1,5 +1,6 @@
 #include "ScrollBarUI.h"
 
+#include "FrameScope.h"
 #include "ContainerUI.h"
 #include "ControlState.h"
 #include "GdiPainter.h"
@@ -139,6 +140,7 @@ void CScrollBarUI::SetShowButton2(bool show)
 // Hiding keeps the layout as it is: the owner decides where its bars go.
 void CScrollBarUI::SetVisible(bool visible)
 {
+    FrameScope frames;
     if (m_visible == visible)
         return;
     m_visible = visible;
@@ -147,6 +149,7 @@ void CScrollBarUI::SetVisible(bool visible)
 
 void CScrollBarUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!enabled) {
         m_button1.state = 0;
@@ -158,6 +161,7 @@ void CScrollBarUI::SetEnabled(bool enabled)
 // The owner takes the focus, so that its keys scroll it.
 void CScrollBarUI::SetFocus()
 {
+    FrameScope frames;
     if (m_owner != nullptr)
         m_owner->SetFocus();
     else
@@ -203,6 +207,7 @@ bool CScrollBarUI::IsAfterThumb(POINT point) const
 
 void CScrollBarUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     LayOutParts();
 }
@@ -538,6 +543,7 @@ void CScrollBarUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 
 bool CScrollBarUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
+    FrameScope frames;
     PaintBkColor(dc);
     PaintBkImage(dc);
     // The track follows the thumb's state: it is pushed while the thumb is dragged.

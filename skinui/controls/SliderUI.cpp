@@ -1,5 +1,6 @@
 #include "SliderUI.h"
 
+#include "FrameScope.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
 
@@ -56,6 +57,7 @@ UINT CSliderUI::GetBehaviorFlags() const
 
 void CSliderUI::SetEnabled(bool enabled)
 {
+    FrameScope frames;
     CControlUI::SetEnabled(enabled);
     if (!IsEnabled())
         m_sliderState = 0;

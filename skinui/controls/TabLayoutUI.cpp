@@ -1,5 +1,6 @@
 #include "TabLayoutUI.h"
 
+#include "FrameScope.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
 
@@ -90,6 +91,7 @@ void CTabLayoutUI::RemoveAll()
 
 bool CTabLayoutUI::SelectItem(int index, bool notify)
 {
+    FrameScope frames;
     if (index < 0 || index >= GetCount())
         return false;
     if (index == m_currentPage)
@@ -121,6 +123,7 @@ bool CTabLayoutUI::SelectItem(int index, bool notify)
 // the client area less its padding. Tab layouts do not scroll.
 void CTabLayoutUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     const RECT inner = {m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top,
                         m_itemRect.right - m_inset.right, m_itemRect.bottom - m_inset.bottom};

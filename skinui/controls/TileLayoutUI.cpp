@@ -1,5 +1,6 @@
 #include "TileLayoutUI.h"
 
+#include "FrameScope.h"
 #include "ValueText.h"
 
 #include <cwchar>
@@ -163,6 +164,7 @@ void CTileLayoutUI::PlaceChild(CControlUI &child, int index, const RECT &area,
 
 void CTileLayoutUI::SetPos(RECT rect, bool invalidate)
 {
+    FrameScope frames;
     CControlUI::SetPos(rect, invalidate);
     const RECT area = ClientArea();
     if (m_items.IsEmpty()) {

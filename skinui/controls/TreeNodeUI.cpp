@@ -1,5 +1,6 @@
 #include "TreeNodeUI.h"
 
+#include "FrameScope.h"
 #include "CheckBoxUI.h"
 #include "HorizontalLayoutUI.h"
 #include "TreeViewUI.h"
@@ -181,6 +182,7 @@ bool CTreeNodeUI::AddAt(CControlUI *control, int index)
 
 bool CTreeNodeUI::Select(bool select, bool takeFocus)
 {
+    FrameScope frames;
     const bool result = CListContainerElementUI::Select(select, takeFocus);
     m_itemButton->SetTextColor(IsSelected() ? m_selItemTextColor : m_itemTextColor);
     return result;

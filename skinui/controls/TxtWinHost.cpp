@@ -1,5 +1,6 @@
 #include "TxtWinHost.h"
 
+#include "FrameScope.h"
 #include "ColorRef.h"
 #include "RichEditUI.h"
 #include "ScrollBarUI.h"
@@ -61,6 +62,7 @@ void CTxtWinHost::NewTextHost(CRichEditUI *owner, const TextHostCreation *creati
 
 bool CTxtWinHost::Init(const TextHostCreation *creation)
 {
+    FrameScope frames;
     m_refCount = 1;
     FillDefaultCharFormat();
     FillDefaultParaFormat();

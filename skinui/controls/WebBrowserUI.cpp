@@ -1,5 +1,6 @@
 #include "WebBrowserUI.h"
 
+#include "FrameScope.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
 #include "WindowMessageRanges.h"
@@ -88,6 +89,7 @@ void *CWebBrowserUI::GetInterface(const wchar_t *name)
 // The window the browser goes to translates its accelerators from then on.
 void CWebBrowserUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
+    FrameScope frames;
     if (m_acceleratorRegistered && IsLeaving(manager)) {
         m_manager->RemoveTranslateAccelerator(this);
         m_acceleratorRegistered = false;

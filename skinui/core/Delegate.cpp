@@ -1,11 +1,41 @@
 #include "Delegate.h"
 
+#include "FrameScope.h"
+
 namespace SkinUI {
+
+namespace {
+
+void DeleteDelegate(void *delegate)
+{
+    delete static_cast<CDelegateBase *>(delegate);
+}
+
+// A delegate may be the one running (a listener that removes itself, or deletes the control
+// whose list holds it): it is freed once the framework's code has returned.
+void Dispose(void *delegate)
+{
+    if (FrameScope::IsActive())
+        FrameScope::ReleaseLater(DeleteDelegate, delegate);
+    else
+        DeleteDelegate(delegate);
+}
+
+} // namespace
+
+// Each running Invoke then returns without reading the list again, so the list forgets them.
+void CDelegateList::EndInvocations()
+{
+    for (Invocation *invocation = m_invocations; invocation; invocation = invocation->outer)
+        invocation->listGone = true;
+    m_invocations = nullptr;
+}
 
 CDelegateList::~CDelegateList()
 {
+    EndInvocations();
     for (int i = 0; i < m_delegates.GetCount(); ++i)
-        delete static_cast<CDelegateBase *>(m_delegates[i]);
+        Dispose(m_delegates[i]);
     m_delegates.Empty();
 }
 
@@ -32,23 +62,30 @@ bool CDelegateList::Remove(const CDelegateBase &delegate)
     int index = Find(delegate);
     if (index < 0)
         return false;
-    delete static_cast<CDelegateBase *>(m_delegates[index]);
+    Dispose(m_delegates[index]);
     return m_delegates.Remove(index);
 }
 
 bool CDelegateList::Invoke(void *parameter)
 {
+    FrameScope frames;
     // A listener may add or remove listeners while it runs: walk a snapshot of the list,
-    // invoking only delegates that are still registered.
+    // invoking only delegates that are still registered. It may also delete the control
+    // that holds the list: then nothing of the list is read again.
+    Invocation invocation{false, m_invocations};
+    m_invocations = &invocation;
     CPointerArray snapshot(m_delegates);
-    for (int i = 0; i < snapshot.GetCount(); ++i) {
+    bool result = true;
+    for (int i = 0; i < snapshot.GetCount() && result; ++i) {
         auto *delegate = static_cast<CDelegateBase *>(snapshot[i]);
         if (m_delegates.Find(delegate) < 0)
             continue;
-        if (!delegate->Invoke(parameter))
+        result = delegate->Invoke(parameter);
+        if (invocation.listGone)
             return false;
     }
-    return true;
+    m_invocations = invocation.outer;
+    return result;
 }
 
 } // namespace SkinUI

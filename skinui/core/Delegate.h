@@ -76,9 +76,22 @@ public:
     explicit operator bool() const { return !m_delegates.IsEmpty(); }
 
 private:
+    friend class CControlUI;
+
+    // The running invocations end after the listener they are in: the control was deleted.
+    void EndInvocations();
+
+    // One running Invoke: told when the list goes (with its control) while a listener runs.
+    struct Invocation
+    {
+        bool listGone;
+        Invocation *outer;
+    };
+
     int Find(const CDelegateBase &delegate) const;
 
     CPointerArray m_delegates;
+    Invocation *m_invocations = nullptr;
 };
 
 } // namespace SkinUI

@@ -23,9 +23,13 @@ CPointerArray::CPointerArray(const CPointerArray &other) : CPointerArray()
         Add(other.m_items[i]);
 }
 
+// Left empty: code of a control destroyed under it may still ask the array (its storage is
+// kept until that code returns).
 CPointerArray::~CPointerArray()
 {
     free(m_items);
+    m_items = nullptr;
+    m_count = m_capacity = 0;
 }
 
 bool CPointerArray::Grow()

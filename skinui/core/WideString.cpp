@@ -39,6 +39,7 @@ CWideString::CWideString(const CWideString &other) : CWideString()
 CWideString::~CWideString()
 {
     FreeHeap();
+    m_inline[0] = L'\0';
 }
 
 CWideString &CWideString::operator=(const CWideString &other)

@@ -1,6 +1,7 @@
 #include "WindowManagerUI.h"
 
 #include "ControlUI.h"
+#include "FrameScope.h"
 
 #include <windowsx.h>
 
@@ -49,6 +50,7 @@ bool CWindowManagerUI::StoreMouseFromFilter(UINT message, LPARAM lParam)
 
 bool CWindowManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result)
 {
+    FrameScope frames;
     if (!m_paintWindow)
         return false;
 

@@ -1,6 +1,7 @@
 #include "WindowManagerUI.h"
 
 #include "ControlUI.h"
+#include "FrameScope.h"
 
 #include <vector>
 
@@ -100,6 +101,7 @@ void CWindowManagerUI::SendNotify(CControlUI *sender, const wchar_t *type, WPARA
 
 void CWindowManagerUI::SendNotify(NotifyMessage &message, bool async)
 {
+    FrameScope frames;
     message.timestamp = GetTickCount();
     message.mousePoint = m_mousePoint;
     if (m_useVirtualWindows && message.sender)
@@ -116,13 +118,18 @@ void CWindowManagerUI::SendNotify(NotifyMessage &message, bool async)
     PostDrainMessage();
 }
 
+// A handler may delete the sender: deleted with Delete, it stays alive, detached, until the
+// delivery is over; destroyed with the delete operator, the later notifiers get no sender.
 void CWindowManagerUI::DeliverNotify(NotifyMessage &message)
 {
+    FrameScope frames;
     if (message.sender && message.sender->NotifyListeners)
         message.sender->NotifyListeners.Invoke(&message);
     // A notifier may unregister itself or another one while it runs.
     CPointerArray notifiers(m_notifiers);
     for (int i = 0; i < notifiers.GetCount(); ++i) {
+        if (message.sender && FrameScope::IsAwaitingFree(message.sender))
+            message.sender = nullptr;
         if (m_notifiers.Find(notifiers[i]) >= 0)
             static_cast<INotifyUI *>(notifiers[i])->Notify(message);
     }
@@ -138,6 +145,7 @@ void CWindowManagerUI::PostDrainMessage()
 
 void CWindowManagerUI::DrainQueue()
 {
+    FrameScope frames;
     m_notifyPosted = false;
     while (!m_notifyQueue.IsEmpty()) {
         auto *message = static_cast<NotifyMessage *>(m_notifyQueue[0]);
@@ -160,17 +168,36 @@ void CWindowManagerUI::DeleteDelayedCleanups()
     // Taken out of the list first: a deleted control's own clean-up may touch the list.
     CPointerArray waiting(m_delayedCleanup);
     m_delayedCleanup.Empty();
-    for (int i = 0; i < waiting.GetCount(); ++i)
-        static_cast<CControlUI *>(waiting[i])->Delete();
+    for (int i = 0; i < waiting.GetCount(); ++i) {
+        auto *control = static_cast<CControlUI *>(waiting[i]);
+        control->m_cleanupQueue = nullptr;
+        control->Delete();
+    }
 }
 
 void CWindowManagerUI::AddDelayedCleanup(CControlUI *control)
 {
-    if (!control)
+    if (!control || control->m_cleanupQueue || control->m_deleteLater)
         return;
-    control->SetManager(this, nullptr, false);
+    FrameScope frames;
+    // Taken out of its parent's account by the caller; what the window keeps of it goes now.
+    // It still knows the window, which deletes it: its own code that is running may send
+    // through it (a queued notification, say).
+    control->SetManager(nullptr, nullptr, false);
+    if (control->m_deleteLater)
+        return;
+    control->m_manager = this;
+    control->m_cleanupQueue = this;
     m_delayedCleanup.Add(control);
     PostDrainMessage();
+}
+
+void CWindowManagerUI::TakeOffCleanup(CControlUI *control)
+{
+    const int index = m_delayedCleanup.Find(control);
+    if (index >= 0)
+        m_delayedCleanup.Remove(index);
+    control->m_cleanupQueue = nullptr;
 }
 
 // Every way a control leaves the manager ends here: deleted, taken out of the tree, moved to
@@ -338,6 +365,7 @@ void CWindowManagerUI::RemoveAllTimers()
 
 void CWindowManagerUI::SetFocus(CControlUI *control, bool focusWindow)
 {
+    FrameScope frames;
     if (focusWindow && m_paintWindow && ::GetFocus() != m_paintWindow && control != m_focus &&
         !m_noActivate)
         ::SetFocus(m_paintWindow);
@@ -378,6 +406,7 @@ CControlUI *CWindowManagerUI::FindTabStop(CControlUI *from, bool forward) const
 
 bool CWindowManagerUI::MoveFocusToNextTabStop(bool forward)
 {
+    FrameScope frames;
     if (m_layoutNeeded && forward) {
         m_focusNeeded = true;
         if (m_paintWindow)
@@ -400,6 +429,7 @@ bool CWindowManagerUI::MoveFocusToNextTabStop(bool forward)
 
 void CWindowManagerUI::SetFocusDeferred(CControlUI *control)
 {
+    FrameScope frames;
     if (!m_noActivate && m_paintWindow)
         ::SetFocus(m_paintWindow);
     if (!control)

@@ -1,6 +1,7 @@
 #include "WindowManagerUI.h"
 
 #include "ControlUI.h"
+#include "FrameScope.h"
 #include "ManagerProcessState.h"
 
 #include <cwchar>
@@ -53,6 +54,7 @@ bool ServesWindowOrAncestor(const CWindowManagerUI *manager, HWND window)
 
 bool CWindowManagerUI::TranslateAccelerator(MSG *message)
 {
+    FrameScope frames;
     // An accelerator may remove a later one while it runs: only those still registered are
     // asked.
     CPointerArray accelerators(m_accelerators);
@@ -68,6 +70,7 @@ bool CWindowManagerUI::TranslateAccelerator(MSG *message)
 
 bool CWindowManagerUI::PreMessageHandler(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    FrameScope frames;
     CPointerArray filters(m_preMessageFilters);
     for (int i = 0; i < filters.GetCount(); ++i) {
         if (m_preMessageFilters.Find(filters[i]) < 0)
@@ -116,6 +119,7 @@ bool CWindowManagerUI::HandleSysChar(WPARAM wParam)
 
 bool CWindowManagerUI::TranslateMessage(const MSG *message)
 {
+    FrameScope frames;
     if (!message)
         return false;
     CPointerArray &managers = ManagerProcessState::Get().managers;

@@ -1,6 +1,7 @@
 #include "WindowManagerUI.h"
 
 #include "ControlUI.h"
+#include "FrameScope.h"
 #include "ManagerProcessState.h"
 #include "ValueText.h"
 
@@ -76,7 +77,7 @@ CWindowManagerUI::CWindowManagerUI()
       m_captured(false), m_painting(false), m_useVirtualWindows(false), m_notifyPosted(false),
       m_controlsByName(kMapBuckets), m_customAttributes(kMapBuckets), m_optionGroups(kMapBuckets),
       m_alwaysShareResources(false), m_defaultColors{}, m_fonts(kMapBuckets), m_images(kMapBuckets),
-      m_defaultAttributeLists(kMapBuckets)
+      m_defaultAttributeLists(kMapBuckets), m_nameCounts(kMapBuckets)
 {
     ManagerProcessState &process = ManagerProcessState::Get();
     if (IsFirstManager())
@@ -113,14 +114,16 @@ void CWindowManagerUI::Init(HWND window, const wchar_t *name)
 
 CWindowManagerUI::~CWindowManagerUI()
 {
+    FrameScope frames;
     DeleteDelayedCleanups();
     DeleteQueuedNotifications();
     m_controlsByName.RemoveAll();
     if (m_root) {
         CControlUI *root = m_root;
-        m_root = nullptr;
         root->Delete();
+        m_root = nullptr;
     }
+    ReleaseBoundControls();
     if (m_defaultFont.font)
         DeleteObject(m_defaultFont.font);
     RemoveAllFonts(false);
@@ -179,6 +182,7 @@ void CWindowManagerUI::DeleteTexts(CStringKeyedMap &texts)
 // registered) and lays it out anew.
 bool CWindowManagerUI::AttachRootControl(CControlUI *root)
 {
+    FrameScope frames;
     if (root && root != m_root && root->IsHeld())
         return false;
     if (root && root == m_root) {
@@ -194,6 +198,12 @@ bool CWindowManagerUI::AttachRootControl(CControlUI *root)
         SendNotify(losing, L"killfocus");
         m_focus = nullptr;
     }
+    // The handlers of the losing control may have attached the root already, or taken it
+    // elsewhere, or deleted it.
+    if (root && root == m_root)
+        return AttachRootControl(root);
+    if (root && root->IsHeld())
+        return false;
     m_keyDown = m_hover = m_pressed = nullptr;
     if (m_root) {
         DeleteDelayedCleanups();
@@ -217,6 +227,7 @@ bool CWindowManagerUI::AttachRootControl(CControlUI *root)
 
 bool CWindowManagerUI::InitControls(CControlUI *control, CControlUI *parent)
 {
+    FrameScope frames;
     if (!control)
         return false;
     control->SetManager(this, parent ? parent : control->GetParent(), true);
@@ -256,11 +267,95 @@ void CWindowManagerUI::IndexName(CControlUI *control, const wchar_t *oldName)
 {
     if (!control || control->GetManager() != this)
         return;
-    if (oldName && *oldName && m_controlsByName.Find(oldName, false) == control)
-        m_controlsByName.Remove(oldName);
+    if (oldName && *oldName) {
+        if (control->m_boundSlot >= 0)
+            CountName(oldName, -1);
+        if (m_controlsByName.Find(oldName, false) == control) {
+            m_controlsByName.Remove(oldName);
+            ReindexName(oldName);
+        }
+    }
     const CWideString &name = control->GetName();
-    if (!name.IsEmpty())
-        m_controlsByName.Set(name.GetData(), control);
+    if (name.IsEmpty())
+        return;
+    if (control->m_boundSlot >= 0)
+        CountName(name.GetData(), +1);
+    m_controlsByName.Set(name.GetData(), control);
+}
+
+void CWindowManagerUI::BindControl(CControlUI *control)
+{
+    if (control->m_boundSlot >= 0)
+        return;
+    control->m_boundSlot = static_cast<int>(m_boundControls.size());
+    m_boundControls.push_back(control);
+    const CWideString &name = control->GetName();
+    if (name.IsEmpty())
+        return;
+    CountName(name.GetData(), +1);
+    m_controlsByName.Set(name.GetData(), control);
+}
+
+// Everything the window keeps of the control goes, and it is no more bound to the window.
+void CWindowManagerUI::ReleaseControl(CControlUI *control)
+{
+    ForgetControl(control);
+    UnbindControl(control);
+    if (m_root == control)
+        m_root = nullptr;
+}
+
+void CWindowManagerUI::UnbindControl(CControlUI *control)
+{
+    const int slot = control->m_boundSlot;
+    if (slot < 0)
+        return;
+    CControlUI *last = m_boundControls.back();
+    m_boundControls[slot] = last;
+    last->m_boundSlot = slot;
+    m_boundControls.pop_back();
+    control->m_boundSlot = -1;
+    const CWideString &name = control->GetName();
+    if (name.IsEmpty())
+        return;
+    CountName(name.GetData(), -1);
+    if (m_controlsByName.Find(name.GetData(), false) == nullptr)
+        ReindexName(name.GetData());
+}
+
+int CWindowManagerUI::CountName(const wchar_t *name, int change)
+{
+    auto count = reinterpret_cast<intptr_t>(m_nameCounts.Find(name, false)) + change;
+    if (count <= 0) {
+        m_nameCounts.Remove(name);
+        return 0;
+    }
+    m_nameCounts.Set(name, reinterpret_cast<void *>(count));
+    return static_cast<int>(count);
+}
+
+void CWindowManagerUI::ReindexName(const wchar_t *name)
+{
+    if (!m_nameCounts.Find(name, false))
+        return;
+    for (CControlUI *control : m_boundControls) {
+        if (control->GetName() == name) {
+            m_controlsByName.Set(name, control);
+            return;
+        }
+    }
+}
+
+// Whatever path forgot to release a control, none keeps a pointer to a window that went.
+void CWindowManagerUI::ReleaseBoundControls()
+{
+    std::vector<CControlUI *> bound;
+    bound.swap(m_boundControls);
+    for (CControlUI *control : bound) {
+        control->m_boundSlot = -1;
+        control->m_manager = nullptr;
+    }
+    m_nameCounts.RemoveAll();
 }
 
 bool CWindowManagerUI::RenameControl(CControlUI *control, const wchar_t *name)

@@ -14,6 +14,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 namespace SkinUI {
 
 class CControlUI;
@@ -210,9 +212,27 @@ public:
     void SetFocus(CControlUI *control, bool focusWindow = true);
     void SetFocusDeferred(CControlUI *control);
     bool MoveFocusToNextTabStop(bool forward = true);
+    // Queues a control for deletion after the current message. The control is released from
+    // the window at once (its names, focus, timers, registrations go) and keeps only its
+    // pointer to the window that deletes it; a queued control is refused by every container
+    // and window (AttachRootControl as well) until it is deleted.
     void AddDelayedCleanup(CControlUI *control);
 
 private:
+    friend class CControlUI;
+
+    // A control is bound to a window exactly while the window's tree holds it: it joins with
+    // BindControl and leaves with ReleaseControl.
+    void BindControl(CControlUI *control);
+    void ReleaseControl(CControlUI *control);
+    void UnbindControl(CControlUI *control);
+    void TakeOffCleanup(CControlUI *control);
+    void ReleaseBoundControls();
+    int CountName(const wchar_t *name, int change);
+    // Gives the name back to a control of the window that still bears it, when the index
+    // holds nobody under it.
+    void ReindexName(const wchar_t *name);
+
     // A window size a skin asks for, no larger than all the screens together: a window wider
     // than any screen shows nothing more, and painting it costs in proportion to its size.
     static SIZE WithinScreens(SIZE size);
@@ -342,6 +362,10 @@ private:
     CPointerArray m_retiredImages;
     // The HeldControl references alive on the stack.
     CPointerArray m_heldControls;
+    // Every control bound to this window, each at the place it keeps.
+    std::vector<CControlUI *> m_boundControls;
+    // How many bound controls bear each name.
+    CStringKeyedMap m_nameCounts;
 };
 
 } // namespace SkinUI

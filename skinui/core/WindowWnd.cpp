@@ -1,5 +1,6 @@
 #include "WindowWnd.h"
 
+#include "FrameScope.h"
 #include "WindowManagerUI.h"
 
 namespace SkinUI {
@@ -34,6 +35,7 @@ struct Binding
 
 LRESULT CWindowWnd::Route(bool useProperty, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    FrameScope frames;
     Binding binding{useProperty};
     CWindowWnd *object = nullptr;
     if (message == WM_NCCREATE) {
@@ -49,13 +51,22 @@ LRESULT CWindowWnd::Route(bool useProperty, HWND window, UINT message, WPARAM wP
             LRESULT result = CallWindowProcW(object->m_oldWndProc, window, message, wParam, lParam);
             binding.Set(window, nullptr);
             object->m_hWnd = nullptr;
-            object->OnFinalMessage(window);
+            if (object->m_handlingDepth > 0)
+                object->m_finalPending = true;
+            else
+                object->OnFinalMessage(window);
             return result;
         }
     }
-    if (object)
-        return object->HandleMessage(message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
+    if (!object)
+        return DefWindowProcW(window, message, wParam, lParam);
+    ++object->m_handlingDepth;
+    LRESULT result = object->HandleMessage(message, wParam, lParam);
+    if (--object->m_handlingDepth == 0 && object->m_finalPending) {
+        object->m_finalPending = false;
+        object->OnFinalMessage(window);
+    }
+    return result;
 }
 
 CWindowWnd::CWindowWnd() : m_hWnd(nullptr), m_oldWndProc(DefWindowProcW) {}

@@ -57,6 +57,12 @@ private:
 protected:
     HWND m_hWnd;
     WNDPROC m_oldWndProc;
+
+private:
+    // A handler may destroy the window while messages of it are being handled: the final
+    // message, which may delete the object, then waits until the outermost handling is over.
+    int m_handlingDepth = 0;
+    bool m_finalPending = false;
 };
 
 } // namespace SkinUI

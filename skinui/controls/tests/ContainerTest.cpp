@@ -151,7 +151,7 @@ TEST_F(Container, ChildListOperations)
 
     auto *stray = new ProbeControl;
     EXPECT_FALSE(m_container->AddAt(stray, 9));
-    EXPECT_EQ(stray->GetManager(), &m_window.Manager()) << "bound before the index was refused";
+    EXPECT_EQ(nullptr, stray->GetManager()) << "a refused place binds nothing";
     EXPECT_TRUE(m_container->AddAt(stray, 1));
     EXPECT_EQ(m_container->GetItemIndex(stray), 1);
     EXPECT_EQ(m_container->FindSelectable(5, false), -1);

@@ -311,10 +311,12 @@ TEST(WindowManagerDispatch, APressedControlThatGoesGivesTheCaptureBack)
         if (event.type == EventButtonDown)
             row.root->Remove(&self);
     };
-    window.LeftDown(70, 10);
-    ASSERT_TRUE(window.Manager().IsCaptured());
     bool deleted = false;
     row.b->deletedFlag = &deleted;
+    window.LeftDown(70, 10);
+    // It left the window with its removal, before its deletion.
+    EXPECT_FALSE(deleted);
+    EXPECT_FALSE(window.Manager().IsCaptured());
     ASSERT_TRUE(window.PumpUntil([&] { return deleted; }));
     EXPECT_FALSE(window.Manager().IsCaptured());
     EXPECT_NE(window.Handle(), GetCapture());
