@@ -7,8 +7,11 @@
 #include "ListBodyUI.h"
 #include "ListUI.h"
 #include "OptionUI.h"
+#include "RichEditUI.h"
+#include "TabLayoutUI.h"
 #include "TestWindow.h"
 #include "VerticalLayoutUI.h"
+#include "WindowImplBase.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace SkinUI;
@@ -527,6 +531,435 @@ TEST(ControlLifetime, ARegistrationRemovedByAnEarlierOneIsNotCalled)
         registration.remove(manager, &first);
         EXPECT_EQ(nullptr, later);
         EXPECT_EQ(0, laterCalls);
+    }
+}
+
+// ---- Controls deleted while the framework's code that called the handler still runs ----
+
+// Takes a control out of its container and deletes it at once.
+void RemoveNow(CControlUI *control)
+{
+    auto *parent = dynamic_cast<CContainerUI *>(control->GetParent());
+    ASSERT_NE(nullptr, parent);
+    parent->SetDeferredDelete(false);
+    parent->Remove(control);
+}
+
+const wchar_t kSlider[] = L"<Window><VerticalLayout name=\"home\"><Slider name=\"s\" height=\"40\" "
+                          L"min=\"0\" max=\"100\"/></VerticalLayout></Window>";
+const wchar_t kBox[] =
+    L"<Window><VerticalLayout name=\"home\"><VerticalLayout name=\"box\" height=\"60\">"
+    L"<Button name=\"b\" height=\"30\"/></VerticalLayout></VerticalLayout></Window>";
+const wchar_t kTabs[] =
+    L"<Window><VerticalLayout name=\"home\"><TabLayout name=\"tabs\" height=\"60\">"
+    L"<Button name=\"p0\"/><Button name=\"p1\"/></TabLayout></VerticalLayout></Window>";
+const wchar_t kHomeList[] = L"<Window><VerticalLayout name=\"home\"><List name=\"list\">"
+                            L"<ListLabelElement name=\"i0\" text=\"a\" height=\"30\"/>"
+                            L"<ListLabelElement name=\"i1\" text=\"b\" height=\"30\"/>"
+                            L"</List></VerticalLayout></Window>";
+
+// The handler deletes the control named `gone` the first time the notification comes (from
+// the sender named `from`, when one is named).
+struct OwnCodeCase
+{
+    const char *what;
+    const wchar_t *skin;
+    const wchar_t *notification;
+    const wchar_t *from;
+    const wchar_t *gone;
+    std::function<void(TestWindow &, CControlUI *)> remove;
+    std::function<void(TestWindow &)> prepare;
+    std::function<void(TestWindow &)> act;
+};
+
+void SlideThumb(TestWindow &w)
+{
+    w.LeftDown(20, 20);
+    w.LeftUp(150, 20);
+}
+
+const OwnCodeCase kOwnCodeCases[] = {
+    {"a slider's valuechanged calls Delete", kSlider, L"valuechanged", nullptr, L"s",
+     [](TestWindow &, CControlUI *s) { s->Delete(); }, [](TestWindow &) {}, SlideThumb},
+    {"hiding a box: its focused child's killfocus deletes the child", kBox, L"killfocus", L"b",
+     L"b", [](TestWindow &, CControlUI *b) { RemoveNow(b); },
+     [](TestWindow &w) { Named(w, L"b")->SetFocus(); },
+     [](TestWindow &w) { Named(w, L"box")->SetVisible(false); }},
+    {"hiding a box: its focused child's killfocus deletes the box", kBox, L"killfocus", L"b",
+     L"box", [](TestWindow &w, CControlUI *) { RemoveNow(Named(w, L"box")); },
+     [](TestWindow &w) { Named(w, L"b")->SetFocus(); },
+     [](TestWindow &w) { Named(w, L"box")->SetVisible(false); }},
+    {"a tab layout leaving a focused page whose killfocus deletes the tab layout", kTabs,
+     L"killfocus", L"p0", L"tabs",
+     [](TestWindow &w, CControlUI *) { RemoveNow(Named(w, L"tabs")); },
+     [](TestWindow &w) { Named(w, L"p0")->SetFocus(); },
+     [](TestWindow &w) { static_cast<CTabLayoutUI *>(Named(w, L"tabs"))->SelectItem(1); }},
+    {"a list's arrow key: the next item's setfocus deletes the list", kHomeList, L"setfocus", L"i1",
+     L"list", [](TestWindow &w, CControlUI *) { RemoveNow(Named(w, L"list")); },
+     [](TestWindow &w) { w.Click(50, 30); }, [](TestWindow &w) { w.KeyDown(VK_DOWN); }},
+    {"a list's arrow key: the left item's killfocus deletes the list", kHomeList, L"killfocus",
+     L"i0", L"list", [](TestWindow &w, CControlUI *) { RemoveNow(Named(w, L"list")); },
+     [](TestWindow &w) { w.Click(50, 30); }, [](TestWindow &w) { w.KeyDown(VK_DOWN); }},
+};
+
+TEST(ControlLifetime, AControlDeletedByAHandlerLetsTheCodeThatCalledItFinish)
+{
+    for (const OwnCodeCase &own : kOwnCodeCases) {
+        SCOPED_TRACE(own.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(own.skin));
+        window.Show();
+        window.PaintWindow();
+        own.prepare(window);
+        CControlUI *gone = Named(window, own.gone);
+        ASSERT_NE(nullptr, gone);
+        int handled = 0;
+        {
+            OnNotify handler(window.Manager(), own.notification, [&](NotifyMessage &message) {
+                if (handled > 0 || (own.from && message.sender != Named(window, own.from)))
+                    return;
+                ++handled;
+                own.remove(window, message.sender);
+            });
+            own.act(window);
+        }
+        EXPECT_EQ(1, handled);
+        window.PumpPending();
+        EXPECT_TRUE(freed.Contains(gone)) << "deleted once the handling was over";
+        EXPECT_EQ(nullptr, Named(window, own.gone));
+        window.KeyUp(VK_DOWN);
+        window.MouseMove(30, 25);
+        window.PaintWindow();
+        window.PumpPending();
+    }
+}
+
+// A listener that runs a test's action.
+class Listener
+{
+public:
+    explicit Listener(std::function<bool(void *)> action) : m_action(std::move(action)) {}
+    CFunctionDelegate Delegate() { return CFunctionDelegate(&Run, this); }
+
+private:
+    static bool Run(void *self, void *parameter)
+    {
+        return static_cast<Listener *>(self)->m_action(parameter);
+    }
+    std::function<bool(void *)> m_action;
+};
+
+// A handler of another kind deletes its own control `b`; `run` counts what still runs after.
+struct ListenerCase
+{
+    const char *what;
+    // Registers `deleteIt` (and, where there is one, a later listener that counts) on `b`.
+    std::function<void(TestWindow &, CControlUI *b, Listener &deleteIt, Listener &later)> hook;
+    std::function<void(TestWindow &, CControlUI *b)> act;
+};
+
+const ListenerCase kListenerCases[] = {
+    {"the first of two event listeners",
+     [](TestWindow &, CControlUI *b, Listener &deleteIt, Listener &later) {
+         b->EventListeners.Add(deleteIt.Delegate());
+         b->EventListeners.Add(later.Delegate());
+     },
+     [](TestWindow &w, CControlUI *) { w.LeftDown(20, 20); }},
+    {"a notify listener of its click",
+     [](TestWindow &, CControlUI *b, Listener &deleteIt, Listener &) {
+         b->NotifyListeners.Add(deleteIt.Delegate());
+     },
+     [](TestWindow &w, CControlUI *) { w.Click(20, 20); }},
+};
+
+TEST(ControlLifetime, AListenerThatDeletesItsOwnControlEndsThere)
+{
+    for (const ListenerCase &listener : kListenerCases) {
+        SCOPED_TRACE(listener.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        window.Show();
+        window.PaintWindow();
+        CControlUI *b = Named(window, L"b");
+        int deleted = 0;
+        int laterRuns = 0;
+        Listener deleteIt([&](void *) {
+            if (deleted++ == 0)
+                RemoveNow(b);
+            return true;
+        });
+        Listener later([&](void *) {
+            ++laterRuns;
+            return true;
+        });
+        listener.hook(window, b, deleteIt, later);
+        listener.act(window, b);
+        EXPECT_EQ(1, deleted);
+        EXPECT_EQ(0, laterRuns) << "a listener of a list that went";
+        EXPECT_TRUE(freed.Contains(b));
+        for (const RecordingNotifier::Record &record : window.Notifications().records)
+            EXPECT_TRUE(record.sender != b || record.senderName == L"b")
+                << "a notification from the deleted button after it went";
+        window.LeftUp(20, 20);
+        window.MouseMove(30, 25);
+        window.PaintWindow();
+        window.PumpPending();
+    }
+}
+
+// A rich edit deleted by the handler of its own text change: the text services that sent
+// the change go on until they return.
+TEST(ControlLifetime, ARichEditDeletedByItsOwnTextChangeEndsThere)
+{
+    FreedMemoryWatch freed;
+    TestWindow window{200, 100};
+    ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                         L"<RichEdit name=\"re\" height=\"40\"/>"
+                                         L"</VerticalLayout></Window>"));
+    window.Show();
+    window.PaintWindow();
+    auto *edit = static_cast<CRichEditUI *>(Named(window, L"re"));
+    ASSERT_NE(nullptr, edit);
+    LRESULT ignored = 0;
+    edit->TxSendMessage(EM_SETEVENTMASK, 0, ENM_CHANGE, &ignored);
+    window.Click(20, 20);
+    int deleted = 0;
+    {
+        OnNotify handler(window.Manager(), L"textchanged", [&](NotifyMessage &message) {
+            if (deleted++ == 0)
+                RemoveNow(message.sender);
+        });
+        window.Char(L'x');
+    }
+    EXPECT_EQ(1, deleted);
+    EXPECT_TRUE(freed.Contains(edit));
+    window.Char(L'y');
+    window.PaintWindow();
+    window.PumpPending();
+}
+
+// A window whose click handler destroys it, and whose final message deletes the object: the
+// object goes once the click's handling is over.
+class SelfDestroyingWindow : public WindowImplBase
+{
+public:
+    explicit SelfDestroyingWindow(bool &gone) : m_gone(gone) {}
+    const wchar_t *GetWindowClassName() const override { return L"SelfDestroyingTestWindow"; }
+    const wchar_t *GetSkinFolder() override { return L""; }
+    const wchar_t *GetSkinFile() override
+    {
+        return L"<Window size=\"200,100\"><VerticalLayout><Button name=\"close\" height=\"40\"/>"
+               L"</VerticalLayout></Window>";
+    }
+    bool OnClick(NotifyMessage &) override
+    {
+        DestroyWindow(m_hWnd);
+        return true;
+    }
+    void OnFinalMessage(HWND window) override
+    {
+        WindowImplBase::OnFinalMessage(window);
+        m_gone = true;
+        delete this;
+    }
+
+private:
+    bool &m_gone;
+};
+
+TEST(ControlLifetime, AWindowDestroyedByItsOwnClickIsDeletedAfterTheClick)
+{
+    FreedMemoryWatch freed;
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    bool gone = false;
+    auto *frame = new SelfDestroyingWindow(gone);
+    HWND window = frame->Create(nullptr, L"self", WS_POPUP, 0, 0, 0, 200, 100);
+    ASSERT_NE(nullptr, window);
+    ShowWindow(window, SW_SHOWNA);
+    UpdateWindow(window);
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(freed.Contains(frame));
+    TestWindow::PumpPending();
+}
+
+// ---- What a window keeps of the controls it holds ----
+
+// A place outside the list is refused before anything of the control joins the window.
+TEST(ControlLifetime, AddAtOutsideTheListBindsNothing)
+{
+    for (int offset : {-1, 1, 100}) {
+        SCOPED_TRACE(offset);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        CContainerUI *home = Container(window, L"home");
+        auto *row = new CVerticalLayoutUI;
+        row->SetName(L"row");
+        auto *inner = new CButtonUI;
+        inner->SetName(L"inner");
+        ASSERT_TRUE(row->Add(inner));
+        const int index = offset < 0 ? offset : home->GetCount() + offset;
+        EXPECT_FALSE(home->AddAt(row, index));
+        EXPECT_EQ(nullptr, row->GetManager());
+        EXPECT_EQ(nullptr, inner->GetManager());
+        EXPECT_EQ(nullptr, Named(window, L"row"));
+        EXPECT_EQ(nullptr, Named(window, L"inner"));
+        EXPECT_FALSE(row->IsHeld());
+        EXPECT_TRUE(home->AddAt(row, 0)) << "added at a place in the list";
+        EXPECT_EQ(row, Named(window, L"row"));
+    }
+}
+
+// Children a container hands back, by RemoveAll or by going itself, are free: they can be
+// added elsewhere, and keep nothing of the window they left.
+TEST(ControlLifetime, ChildrenHandedBackByTheirContainerAreFree)
+{
+    const std::vector<std::pair<const char *, std::function<void(CContainerUI *)>>> ways = {
+        {"RemoveAll", [](CContainerUI *box) { box->RemoveAll(); }},
+        {"the container deleted", [](CContainerUI *box) {
+             dynamic_cast<CContainerUI *>(box->GetParent())->Remove(box, true);
+             box->Delete();
+         }}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.first);
+        FreedMemoryWatch freed;
+        auto window = std::make_unique<TestWindow>(200, 100);
+        ASSERT_NE(nullptr, window->AttachSkin(kBox));
+        auto *box = Container(*window, L"box");
+        box->SetDeleteChildrenOnRemove(false);
+        CControlUI *b = Named(*window, L"b");
+        way.second(box);
+        EXPECT_EQ(nullptr, b->GetParent());
+        EXPECT_EQ(nullptr, b->GetManager());
+        EXPECT_FALSE(freed.Contains(b));
+        auto *elsewhere = new CVerticalLayoutUI;
+        ASSERT_TRUE(Container(*window, L"home")->Add(elsewhere));
+        ASSERT_TRUE(elsewhere->Add(b));
+        EXPECT_EQ(b, Named(*window, L"b"));
+        elsewhere->Remove(b, true);
+        window.reset();
+        EXPECT_EQ(nullptr, b->GetManager()) << "after the window went";
+        b->Delete();
+    }
+}
+
+// A control on its way to deletion is refused by every container and window.
+TEST(ControlLifetime, AControlQueuedForDeletionIsRefused)
+{
+    {
+        SCOPED_TRACE("a child queued by a deferred Remove, added again");
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kBox));
+        CContainerUI *home = Container(window, L"home");
+        CControlUI *b = Named(window, L"b");
+        ASSERT_TRUE(Container(window, L"box")->Remove(b));
+        EXPECT_FALSE(home->Add(b));
+        EXPECT_EQ(1, home->GetCount());
+        window.PumpPending();
+        EXPECT_TRUE(freed.Contains(b));
+        window.PaintWindow();
+    }
+    {
+        SCOPED_TRACE("a root replaced by a handler, attached again in the same handler");
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        window.Show();
+        window.PaintWindow();
+        CControlUI *old = window.Manager().GetRoot();
+        int refused = 0;
+        {
+            OnNotify handler(window.Manager(), L"click", [&](NotifyMessage &) {
+                window.Manager().AttachRootControl(new CVerticalLayoutUI);
+                refused += window.Manager().AttachRootControl(old) ? 0 : 1;
+            });
+            window.Click(20, 20);
+        }
+        EXPECT_EQ(1, refused);
+        window.PumpPending();
+        EXPECT_TRUE(freed.Contains(old));
+        EXPECT_NE(old, window.Manager().GetRoot());
+        window.MouseMove(30, 25);
+        window.PaintWindow();
+    }
+}
+
+// One notifier deletes the sender at once; the later notifiers of the same message get a
+// sender that is alive, or none.
+TEST(ControlLifetime, LaterNotifiersNeverGetASenderThatWasFreed)
+{
+    const std::vector<std::pair<const char *, std::function<void(TestWindow &, CControlUI *)>>>
+        deletions = {{"delete after Remove(sender, true)",
+                      [](TestWindow &w, CControlUI *b) {
+                          Container(w, L"home")->Remove(b, true);
+                          delete b;
+                      }},
+                     {"Delete", [](TestWindow &, CControlUI *b) { b->Delete(); }}};
+    for (const auto &deletion : deletions) {
+        SCOPED_TRACE(deletion.first);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        window.Show();
+        window.PaintWindow();
+        CControlUI *b = Named(window, L"b");
+        int later = 0;
+        int laterFreed = 0;
+        {
+            OnNotify first(window.Manager(), L"click", [&](NotifyMessage &message) {
+                deletion.second(window, message.sender);
+            });
+            OnNotify second(window.Manager(), L"click", [&](NotifyMessage &message) {
+                ++later;
+                if (message.sender && freed.Contains(message.sender))
+                    ++laterFreed;
+                else if (message.sender)
+                    message.sender->GetName();
+            });
+            window.Click(20, 20);
+        }
+        EXPECT_EQ(1, later);
+        EXPECT_EQ(0, laterFreed);
+        EXPECT_TRUE(freed.Contains(b));
+        window.MouseMove(30, 25);
+        window.PaintWindow();
+        window.PumpPending();
+    }
+}
+
+// ---- The name index ----
+
+// A control that takes another's name and goes gives the name back to the other.
+TEST(ControlLifetime, ANameTakenOverIsFoundAgainAfterTheTakerWent)
+{
+    const std::vector<std::pair<const char *, std::function<void(CContainerUI *, CControlUI *)>>>
+        goings = {{"removed and deleted",
+                   [](CContainerUI *home, CControlUI *b1) {
+                       home->SetDeferredDelete(false);
+                       home->Remove(b1);
+                   }},
+                  {"deleted with delete", [](CContainerUI *, CControlUI *b1) { delete b1; }},
+                  {"renamed again", [](CContainerUI *, CControlUI *b1) { b1->SetName(L"b1"); }}};
+    for (const auto &going : goings) {
+        SCOPED_TRACE(going.first);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                             L"<Button name=\"b0\"/><Button name=\"b1\"/>"
+                                             L"</VerticalLayout></Window>"));
+        CControlUI *b0 = Named(window, L"b0");
+        CControlUI *b1 = Named(window, L"b1");
+        b1->SetName(L"b0");
+        EXPECT_EQ(b1, Named(window, L"b0"));
+        going.second(Container(window, L"home"), b1);
+        EXPECT_EQ(b0, Named(window, L"b0"));
     }
 }
 
