@@ -241,7 +241,8 @@ void CWindowManagerUI::RegisterNames(CControlUI *control)
         [](CControlUI *visited, void *data) -> CControlUI * {
             auto *manager = static_cast<CWindowManagerUI *>(data);
             const CWideString &name = visited->GetName();
-            if (!name.IsEmpty())
+            // A combo box's items lent to its open drop-down belong to the drop-down's window.
+            if (!name.IsEmpty() && visited->GetManager() == manager)
                 manager->m_controlsByName.Set(name.GetData(), visited);
             return nullptr;
         },

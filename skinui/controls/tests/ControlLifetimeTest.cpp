@@ -344,6 +344,28 @@ TEST(ControlLifetime, ACombosNamedItemsAreFoundAfterItsDropDownClosed)
     EXPECT_EQ(item, Named(window, L"ci")) << "after it closed";
 }
 
+// While its drop-down is open, the items a combo box lends it belong to the drop-down's window:
+// attaching the root again does not index them in the combo box's.
+TEST(ControlLifetime, AnItemLentToADropDownIsNotIndexedInTheComboBoxsWindow)
+{
+    TestWindow window{200, 200};
+    CControlUI *root = window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" "
+                                         L"height=\"30\"><ListLabelElement name=\"ci\" "
+                                         L"text=\"x\" height=\"20\"/></Combo>"
+                                         L"</VerticalLayout></Window>");
+    ASSERT_NE(nullptr, root);
+    window.Show();
+    window.PaintWindow();
+    auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+    window.Click(20, 15);
+    ASSERT_NE(nullptr, combo->GetDropDown());
+    EXPECT_TRUE(window.Manager().AttachRootControl(root));
+    CControlUI *named = Named(window, L"ci");
+    EXPECT_TRUE(named == nullptr || named->GetManager() == &window.Manager());
+    SendMessageW(combo->GetDropDown()->GetHWND(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
+}
+
 // A combo box deleted by the handler of a selection made in its own drop-down: the
 // drop-down goes with it, and neither goes on with what was deleted.
 TEST(ControlLifetime, AComboDeletedFromItsOwnDropDownEndsIt)
