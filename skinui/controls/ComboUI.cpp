@@ -363,6 +363,7 @@ bool CComboUI::AddAt(CControlUI *control, int index)
 // An item leaves an open pop-up before it may be deleted.
 bool CComboUI::Remove(CControlUI *control, bool doNotDelete)
 {
+    FrameScope frames;
     const int index = GetItemIndex(control);
     if (index < 0)
         return false;
@@ -376,12 +377,14 @@ bool CComboUI::Remove(CControlUI *control, bool doNotDelete)
 
 bool CComboUI::RemoveAt(int index, bool doNotDelete)
 {
+    FrameScope frames;
     CControlUI *control = GetItemAt(index);
     return control != nullptr && Remove(control, doNotDelete);
 }
 
 void CComboUI::RemoveAll()
 {
+    FrameScope frames;
     m_curSel = -1;
     if (m_window != nullptr && m_window->GetBody() != nullptr)
         m_window->GetBody()->RemoveAll(); // it does not delete what it borrowed

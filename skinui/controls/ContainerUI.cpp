@@ -174,6 +174,7 @@ bool CContainerUI::Remove(CControlUI *control, bool doNotDelete)
 
 bool CContainerUI::RemoveAt(int index, bool doNotDelete)
 {
+    FrameScope frames;
     CControlUI *control = GetItemAt(index);
     return control != nullptr && Remove(control, doNotDelete);
 }

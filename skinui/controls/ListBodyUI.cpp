@@ -270,12 +270,14 @@ void CListBodyUI::LayOutInLaidOutColumns(CControlUI &item, const RECT &place)
 
 bool CListBodyUI::Remove(CControlUI *control, bool doNotDelete)
 {
+    FrameScope frames;
     m_inView.erase(control);
     return CVerticalLayoutUI::Remove(control, doNotDelete);
 }
 
 void CListBodyUI::RemoveAll()
 {
+    FrameScope frames;
     m_inView.clear();
     CVerticalLayoutUI::RemoveAll();
 }

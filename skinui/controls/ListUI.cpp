@@ -84,6 +84,7 @@ void CListUI::RefreshColumns()
 // moment as if it were shown.
 void CListUI::SetHeaderItemsShown(bool shown)
 {
+    FrameScope frames;
     if (shown) {
         for (int i = 0; i < m_header->GetCount(); ++i)
             m_header->GetItemAt(i)->SetInheritedVisible(true);
@@ -405,6 +406,7 @@ bool CListUI::AddAt(CControlUI *control, int index)
 // The list's own header and body stay: the list has no other record of them.
 bool CListUI::Remove(CControlUI *control, bool doNotDelete)
 {
+    FrameScope frames;
     if (control == nullptr)
         return false;
     if (control->GetInterface(L"ListHeader") != nullptr)
@@ -423,12 +425,14 @@ bool CListUI::Remove(CControlUI *control, bool doNotDelete)
 
 bool CListUI::RemoveAt(int index, bool doNotDelete)
 {
+    FrameScope frames;
     CControlUI *control = m_body->GetItemAt(index);
     return control != nullptr && Remove(control, doNotDelete);
 }
 
 void CListUI::RemoveAll()
 {
+    FrameScope frames;
     m_curSel = -1;
     m_expandedItem = -1;
     m_body->RemoveAll();

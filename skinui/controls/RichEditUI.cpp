@@ -391,6 +391,7 @@ bool CRichEditUI::IsMouseForUs(UINT message, LPARAM lParam) const
 
 LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, bool &handled)
 {
+    FrameScope frames;
     if (!IsVisible() || !IsEnabled() || m_host == nullptr || m_manager == nullptr)
         return 0;
     const bool mouse = IsMouseMessage(message);

@@ -91,6 +91,7 @@ void CScrollBarUI::SetScrollRange(int range)
 
 void CScrollBarUI::SetScrollPos(int position, bool notify)
 {
+    FrameScope frames;
     if (m_position == position)
         return;
     const int old = m_position;

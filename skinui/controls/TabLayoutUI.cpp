@@ -48,6 +48,7 @@ bool CTabLayoutUI::Add(CControlUI *control)
 // current index follows its page when a child goes in before it.
 bool CTabLayoutUI::AddAt(CControlUI *control, int index)
 {
+    FrameScope frames;
     if (!CContainerUI::AddAt(control, index))
         return false;
     if (m_currentPage == -1 && control->IsVisible()) {
@@ -63,6 +64,7 @@ bool CTabLayoutUI::AddAt(CControlUI *control, int index)
 // Removing the current page shows the first one instead, without a notification.
 bool CTabLayoutUI::Remove(CControlUI *control, bool doNotDelete)
 {
+    FrameScope frames;
     if (control == nullptr)
         return false;
     const int index = GetItemIndex(control);
@@ -84,6 +86,7 @@ bool CTabLayoutUI::Remove(CControlUI *control, bool doNotDelete)
 
 void CTabLayoutUI::RemoveAll()
 {
+    FrameScope frames;
     m_currentPage = -1;
     CContainerUI::RemoveAll();
     MarkParentNeedsLayout();

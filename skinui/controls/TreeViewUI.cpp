@@ -2,6 +2,7 @@
 
 #include "CheckBoxUI.h"
 #include "Delegate.h"
+#include "FrameScope.h"
 #include "ListHeaderUI.h"
 #include "TreeNodeUI.h"
 #include "ValueText.h"
@@ -147,6 +148,7 @@ void CTreeViewUI::RemoveDescendants(CTreeNodeUI *node, bool doNotDelete)
 
 bool CTreeViewUI::Remove(CControlUI *control, bool doNotDelete)
 {
+    FrameScope frames;
     CTreeNodeUI *node = NodeOf(control);
     if (node == nullptr)
         return CListUI::Remove(control, doNotDelete);
@@ -161,12 +163,14 @@ bool CTreeViewUI::Remove(CControlUI *control, bool doNotDelete)
 
 bool CTreeViewUI::RemoveAt(int index, bool doNotDelete)
 {
+    FrameScope frames;
     CControlUI *control = GetItemAt(index);
     return control != nullptr && Remove(control, doNotDelete);
 }
 
 void CTreeViewUI::RemoveAll()
 {
+    FrameScope frames;
     CListUI::RemoveAll();
 }
 
@@ -174,6 +178,7 @@ void CTreeViewUI::RemoveAll()
 
 void CTreeViewUI::SetItemExpand(bool expand, CTreeNodeUI *node)
 {
+    FrameScope frames;
     auto show = [this, expand](CTreeNodeUI &child) {
         child.SetVisible(expand);
         if (child.GetCountChild() > 0 && !child.GetFolderButton()->IsSelected())
@@ -245,6 +250,7 @@ bool CTreeViewUI::OnItemDoubleClick(void *message)
 
 void CTreeViewUI::SetVisibleFolderBtn(bool visible)
 {
+    FrameScope frames;
     m_visibleFolderBtn = visible;
     ForEachNode([visible](CTreeNodeUI &node) { node.GetFolderButton()->SetVisible(visible); });
 }
@@ -256,6 +262,7 @@ bool CTreeViewUI::GetVisibleFolderBtn() const
 
 void CTreeViewUI::SetVisibleCheckBtn(bool visible)
 {
+    FrameScope frames;
     m_visibleCheckBtn = visible;
     ForEachNode([visible](CTreeNodeUI &node) { node.GetCheckBox()->SetVisible(visible); });
 }
