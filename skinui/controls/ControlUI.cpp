@@ -3,7 +3,6 @@
 #include "ContainerUI.h"
 #include "ControlState.h"
 #include "FrameScope.h"
-#include "ListBodyUI.h"
 #include "ListInterfaces.h"
 #include "WindowManagerUI.h"
 
@@ -104,14 +103,16 @@ CControlUI::~CControlUI()
 
 namespace {
 
-// The items of a list sit in its body, but the list keeps its own account of them (selection,
-// tree nodes), so it is the list that lets one go.
-IContainerUI *HolderOf(CControlUI *parent)
+// A list or a combo box keeps its own account of its items (the selection, tree nodes, the
+// items it lends its open drop-down), so it is the one that lets an item go.
+IContainerUI *HolderOf(CControlUI *control, CControlUI *parent)
 {
-    if (CControlUI *owner = parent->GetParent()) {
-        auto *list = static_cast<IListUI *>(owner->GetInterface(L"IList"));
-        if (list && static_cast<CControlUI *>(list->GetBody()) == parent)
-            return static_cast<IContainerUI *>(owner->GetInterface(L"IContainer"));
+    if (auto *item = static_cast<IListItemUI *>(control->GetInterface(L"IListItem"))) {
+        if (auto *owner = dynamic_cast<CControlUI *>(item->GetOwner())) {
+            auto *holder = static_cast<IContainerUI *>(owner->GetInterface(L"IContainer"));
+            if (holder != nullptr && holder->GetItemIndex(control) >= 0)
+                return holder;
+        }
     }
     return static_cast<IContainerUI *>(parent->GetInterface(L"IContainer"));
 }
@@ -125,7 +126,7 @@ void CControlUI::ReleaseFromTree()
     if (CControlUI *parent = m_parent) {
         if (parent->m_cover == this) {
             parent->m_cover = nullptr;
-        } else if (IContainerUI *holder = HolderOf(parent)) {
+        } else if (IContainerUI *holder = HolderOf(this, parent)) {
             holder->Remove(this, true);
         }
     }

@@ -307,14 +307,16 @@ protected:
     RECT m_borderSize;
     CStringKeyedMap m_customAttributes;
 
+    // Takes the control out of its parent (container or cover) and releases it and its
+    // subtree from its window. A subclass whose holder keeps an account of it calls it first
+    // in its destructor, while the control is still whole.
+    void ReleaseFromTree();
+
 private:
     friend class CWindowManagerUI;
     friend class CContainerUI;
     friend class FrameScope;
 
-    // Takes the control out of its parent (container or cover) and releases it and its
-    // subtree from its window.
-    void ReleaseFromTree();
     void ClearLifeChecks();
     void DeleteNow();
 

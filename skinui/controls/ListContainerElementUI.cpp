@@ -11,6 +11,13 @@ namespace SkinUI {
 
 const wchar_t *const CListContainerElementUI::kClassName = L"ListContainerElement";
 
+// Out of its list first, while it is still whole: the list that keeps its account of it
+// (selection, order, a drop-down it lends it to) lets it go.
+CListContainerElementUI::~CListContainerElementUI()
+{
+    ReleaseFromTree();
+}
+
 const wchar_t *CListContainerElementUI::GetClass() const
 {
     return kClassName;

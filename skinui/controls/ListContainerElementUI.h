@@ -13,6 +13,7 @@ class CListContainerElementUI : public CContainerUI, public IListItemUI
 public:
     static const wchar_t *const kClassName;
 
+    ~CListContainerElementUI() override;
     const wchar_t *GetClass() const override;
     void *GetInterface(const wchar_t *name) override;
     UINT GetBehaviorFlags() const override;

@@ -10,6 +10,13 @@ namespace SkinUI {
 
 const wchar_t *const CListElementUI::kClassName = L"ListElement";
 
+// Out of its list first, while it is still whole: the list that keeps its account of it
+// (selection, order, a drop-down it lends it to) lets it go.
+CListElementUI::~CListElementUI()
+{
+    ReleaseFromTree();
+}
+
 const wchar_t *CListElementUI::GetClass() const
 {
     return kClassName;

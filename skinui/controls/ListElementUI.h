@@ -14,6 +14,7 @@ class CListElementUI : public CControlUI, public IListItemUI
 public:
     static const wchar_t *const kClassName;
 
+    ~CListElementUI() override;
     const wchar_t *GetClass() const override;
     void *GetInterface(const wchar_t *name) override;
     UINT GetBehaviorFlags() const override;

@@ -62,6 +62,7 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI *parent)
 // no other owner and go with the node.
 CTreeNodeUI::~CTreeNodeUI()
 {
+    ReleaseFromTree();
     for (int i = 0; i < m_childNodes.GetCount(); ++i) {
         CTreeNodeUI *child = GetChildNode(i);
         child->m_parentNode = nullptr;

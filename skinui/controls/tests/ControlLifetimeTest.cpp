@@ -366,6 +366,38 @@ TEST(ControlLifetime, AnItemLentToADropDownIsNotIndexedInTheComboBoxsWindow)
     ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
 }
 
+// An item deleted while its combo box lends it to the open drop-down leaves the combo box too,
+// whichever way it is deleted.
+TEST(ControlLifetime, AnItemDeletedWhileLentToADropDownLeavesTheComboBox)
+{
+    for (const bool byOperator : {false, true}) {
+        SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
+        FreedMemoryWatch freed;
+        TestWindow window{200, 200};
+        ASSERT_NE(nullptr,
+                  window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" height=\"30\">"
+                                    L"<ListLabelElement name=\"ci\" text=\"x\" height=\"20\"/>"
+                                    L"<ListLabelElement name=\"cj\" text=\"y\" height=\"20\"/>"
+                                    L"</Combo></VerticalLayout></Window>"));
+        window.Show();
+        window.PaintWindow();
+        auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+        CControlUI *item = Named(window, L"ci");
+        window.Click(20, 15);
+        ASSERT_NE(nullptr, combo->GetDropDown());
+        if (byOperator)
+            delete item;
+        else
+            item->Delete();
+        EXPECT_EQ(1, combo->GetCount());
+        EXPECT_NE(item, combo->GetItemAt(0));
+        SendMessageW(combo->GetDropDown()->GetHWND(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
+        window.PaintWindow();
+        EXPECT_FALSE(freed.Contains(combo->GetItemAt(0)));
+    }
+}
+
 // A combo box deleted by the handler of a selection made in its own drop-down: the
 // drop-down goes with it, and neither goes on with what was deleted.
 TEST(ControlLifetime, AComboDeletedFromItsOwnDropDownEndsIt)
