@@ -315,7 +315,6 @@ void CActiveXUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 
 bool CActiveXUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
-    FrameScope frames;
     if (IsWindowless() && m_site->GetViewObject() != nullptr) {
         const RECTL bounds = {m_itemRect.left, m_itemRect.top, m_itemRect.right, m_itemRect.bottom};
         m_site->GetViewObject()->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds,

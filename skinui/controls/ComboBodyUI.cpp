@@ -1,6 +1,5 @@
 #include "ComboBodyUI.h"
 
-#include "FrameScope.h"
 #include "ComboUI.h"
 #include "ListBodyUI.h"
 
@@ -28,7 +27,6 @@ bool CComboBodyUI::AddAt(CControlUI *control, int index)
 
 bool CComboBodyUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
-    FrameScope frames;
     return CListBodyUI::PaintItems(*this, m_owner != nullptr ? m_owner->GetItemStyle() : nullptr,
                                    dc, paintArea, stopControl);
 }

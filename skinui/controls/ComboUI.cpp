@@ -152,7 +152,6 @@ SIZE CComboUI::GetDesiredSize(SIZE available)
 
 bool CComboUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
-    FrameScope frames;
     return CControlUI::DoPaint(dc, paintArea, stopControl);
 }
 

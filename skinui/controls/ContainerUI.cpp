@@ -602,7 +602,6 @@ void CContainerUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 
 bool CContainerUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
-    FrameScope frames;
     RECT visible;
     if (!IntersectRect(&visible, &paintArea, &m_itemRect))
         return true;

@@ -1,6 +1,5 @@
 #include "ControlUI.h"
 
-#include "FrameScope.h"
 #include "ClipScope.h"
 #include "GdiPainter.h"
 #include "WindowManagerUI.h"
@@ -24,7 +23,6 @@ bool IsRounded(const SIZE &round)
 
 bool CControlUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
-    FrameScope frames;
     CClipScope roundClip;
     if (IsRounded(m_borderRound))
         CClipScope::MakeRoundRectClip(dc, m_paintRect, m_itemRect, m_borderRound.cx,

@@ -99,13 +99,11 @@ void CGifAnimUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool 
 
 void CGifAnimUI::DoInit()
 {
-    FrameScope frames;
     InitGifImage();
 }
 
 bool CGifAnimUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
-    FrameScope frames;
     if (!m_image && !m_loadFailed)
         LoadGif();
     DrawFrame(dc);

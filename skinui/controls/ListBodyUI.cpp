@@ -363,7 +363,6 @@ void CListBodyUI::ScrollIntoView(CContainerUI &body, const CControlUI &item)
 
 bool CListBodyUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
-    FrameScope frames;
     return PaintItems(*this, OwnerStyle(), dc, paintArea, stopControl);
 }
 

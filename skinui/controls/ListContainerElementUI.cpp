@@ -107,7 +107,6 @@ SIZE CListContainerElementUI::GetDesiredSize(SIZE)
 
 bool CListContainerElementUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
-    FrameScope frames;
     m_core.PaintBackground(*this, dc, m_bkImage);
     return CContainerUI::DoPaint(dc, paintArea, stopControl);
 }

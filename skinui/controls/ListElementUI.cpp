@@ -95,7 +95,6 @@ void CListElementUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 // The item's own text, border and state images are not painted: the style draws it.
 bool CListElementUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
-    FrameScope frames;
     m_core.PaintBackground(*this, dc, m_bkImage);
     DrawItemText(dc, m_itemRect);
     return true;

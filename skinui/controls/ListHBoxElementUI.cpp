@@ -56,7 +56,6 @@ void CListHBoxElementUI::SetPos(RECT rect, bool invalidate)
 
 bool CListHBoxElementUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
-    FrameScope frames;
     const ListItemStyle *style = m_core.Style();
     if (style == nullptr)
         return true;

@@ -236,7 +236,6 @@ void CRichEditUI::OnTxNotify(DWORD code, void *data)
 
 void CRichEditUI::DoInit()
 {
-    FrameScope frames;
     if (m_initialised)
         return;
     // The text services measure through the window's DC: a window closed meanwhile (by a
@@ -545,7 +544,6 @@ void CRichEditUI::Move(int dx, int dy, bool invalidate)
 
 bool CRichEditUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
-    FrameScope frames;
     RECT visible;
     if (!IntersectRect(&visible, &paintArea, &m_itemRect))
         return true;

@@ -544,7 +544,6 @@ void CScrollBarUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 
 bool CScrollBarUI::DoPaint(HDC dc, const RECT &, CControlUI *)
 {
-    FrameScope frames;
     PaintBkColor(dc);
     PaintBkImage(dc);
     // The track follows the thumb's state: it is pushed while the thumb is dragged.

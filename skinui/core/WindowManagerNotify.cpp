@@ -192,14 +192,6 @@ void CWindowManagerUI::AddDelayedCleanup(CControlUI *control)
     PostDrainMessage();
 }
 
-void CWindowManagerUI::TakeOffCleanup(CControlUI *control)
-{
-    const int index = m_delayedCleanup.Find(control);
-    if (index >= 0)
-        m_delayedCleanup.Remove(index);
-    control->m_cleanupQueue = nullptr;
-}
-
 // Every way a control leaves the manager ends here: deleted, taken out of the tree, moved to
 // another window. Nothing the manager keeps, nor any reference its running code holds, leads
 // to the control afterwards.

@@ -290,11 +290,13 @@ void CWindowManagerUI::BindControl(CControlUI *control)
         return;
     control->m_boundSlot = static_cast<int>(m_boundControls.size());
     m_boundControls.push_back(control);
-    const CWideString &name = control->GetName();
-    if (name.IsEmpty())
-        return;
-    CountName(name.GetData(), +1);
-    m_controlsByName.Set(name.GetData(), control);
+    IndexName(control, nullptr);
+}
+
+void CWindowManagerUI::TakeOffCleanup(CControlUI *control)
+{
+    RemoveFirst(m_delayedCleanup, control);
+    control->m_cleanupQueue = nullptr;
 }
 
 // Everything the window keeps of the control goes, and it is no more bound to the window.
@@ -324,15 +326,13 @@ void CWindowManagerUI::UnbindControl(CControlUI *control)
         ReindexName(name.GetData());
 }
 
-int CWindowManagerUI::CountName(const wchar_t *name, int change)
+void CWindowManagerUI::CountName(const wchar_t *name, int change)
 {
     auto count = reinterpret_cast<intptr_t>(m_nameCounts.Find(name, false)) + change;
-    if (count <= 0) {
+    if (count <= 0)
         m_nameCounts.Remove(name);
-        return 0;
-    }
-    m_nameCounts.Set(name, reinterpret_cast<void *>(count));
-    return static_cast<int>(count);
+    else
+        m_nameCounts.Set(name, reinterpret_cast<void *>(count));
 }
 
 void CWindowManagerUI::ReindexName(const wchar_t *name)

@@ -228,7 +228,7 @@ private:
     void UnbindControl(CControlUI *control);
     void TakeOffCleanup(CControlUI *control);
     void ReleaseBoundControls();
-    int CountName(const wchar_t *name, int change);
+    void CountName(const wchar_t *name, int change);
     // Gives the name back to a control of the window that still bears it, when the index
     // holds nobody under it.
     void ReindexName(const wchar_t *name);
