@@ -185,7 +185,7 @@ QString freshPrivateFolder()
 QString privateWorkDirIn(const QString &base, const QString &name)
 {
     const QString workDir = base + QLatin1Char('/') + name;
-    if (makeOwnPrivateFolder(workDir))
+    if (!base.isEmpty() && makeOwnPrivateFolder(workDir))
         return workDir + QLatin1Char('/');
     const QString fresh = freshPrivateFolder();
     if (!fresh.isEmpty())
@@ -211,12 +211,14 @@ QString tempWorkDir()
                             QStringLiteral("TzQuorvane"));
 }
 
-// Named for the user, so that another user who makes "TzQuorvane" in the shared temp folder
-// first does not send every run's engines to a fresh folder.
+// In the user's own cache folder: in the temp folder that all users share, another user could
+// make any name first and so send every run's engines to a fresh folder.
 QString diskTempWorkDir()
 {
-    return privateWorkDirIn(QDir::tempPath(),
-                            QStringLiteral("TzQuorvane-engines-") + QString::number(::geteuid()));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        QDir().mkpath(cache);
+    return privateWorkDirIn(cache, QStringLiteral("TzQuorvane-engines"));
 }
 
 QStringList freshWorkFolders()

@@ -26,10 +26,10 @@ QString applicationDir();
 // may write into is refused in favour of a fresh private folder for this run, which goes
 // when the application object does (a killed run's at a later start, see freshWorkFolders).
 QString tempWorkDir();
-// The engines' scratch folder "TzQuorvane-engines-<user id>" in the system's temp folder, the
-// user's own as tempWorkDir is, with a closing "/": for files that may grow large, which the
-// runtime folder (held in memory, and usually bounded at a small part of it) is no place for.
-// Where it is refused, this run's fresh folder, as for tempWorkDir.
+// The engines' scratch folder "TzQuorvane-engines" in the user's cache folder on disk (Qt's
+// generic cache location), the user's own as tempWorkDir is, with a closing "/": for files that
+// may grow large, which the runtime folder (held in memory, and usually bounded at a small part
+// of it) is no place for. Where it is refused, this run's fresh folder, as for tempWorkDir.
 QString diskTempWorkDir();
 // The fresh folders "TzQuorvane-XXXXXX" of the user's runs in the system's temp folder, this
 // run's among them, killed runs' too. The run that made one holds the lock

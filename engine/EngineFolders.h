@@ -5,7 +5,7 @@
 // Where the engines' files live, each run naming its own (see RunOwnedFiles): the state files
 // of conversions lie in the temp work folder, those of page counts in the folder "state" of
 // the application-data folder, and the temporary folder of each engine, whose files may grow
-// large, in the user's scratch folder in the system's temp folder (see diskTempWorkDir).
+// large, in the user's scratch folder in the user's cache folder (see diskTempWorkDir).
 
 // The temp work folder, without its closing "/".
 QString engineWorkFolder();

@@ -26,9 +26,9 @@ struct SpawnTicket;
 // EngineReaper). Its standard input and error are the null device; its standard output is
 // the null device too, or, when captured, kept up to kOutputLimit bytes and the rest drained
 // and dropped, so that a talkative engine neither stalls nor fills the memory. Each engine
-// keeps its temporary files (TMPDIR) in a folder of its own in the system's temp folder, which
-// goes once the engine's group has ended, however it ended: nothing depends on the engine's
-// own clean-up.
+// keeps its temporary files (TMPDIR) in a folder of its own in the engines' scratch folder
+// (see engineTempFolder), which goes once the engine's group has ended, however it ended: nothing
+// depends on the engine's own clean-up.
 class EngineProcess : public QObject
 {
     Q_OBJECT

@@ -131,20 +131,40 @@ private slots:
         }
     }
 
-    // The engines' scratch folder bears the user's own name: another user who made
-    // "TzQuorvane" in the shared temp folder first does not send every run to a fresh folder.
-    void engineScratchFolderIsTheUsersOwnWhateverOthersMadeFirst()
+    void engineScratchFolderIsTheUsersOwnWhateverOthersPlanted_data()
     {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("folder others may write into") << "open";
+        QTest::newRow("another user's folder") << "foreign";
+        QTest::newRow("link to a folder") << "link";
+        QTest::newRow("file") << "file";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link that leads nowhere") << "dangling link";
+    }
+
+    // The engines' scratch folder lies in the user's own cache folder: whatever another user
+    // made first in the temp folder that all users share, under any name Quorvane used or uses
+    // there, each run keeps its scratch in the same folder of the user's.
+    void engineScratchFolderIsTheUsersOwnWhateverOthersPlanted()
+    {
+        QFETCH(QString, planted);
+        if (planted == "foreign")
+            skipUnlessRoot();
         const QString runtime = m_dir->filePath("runtime");
         const QString temp = m_dir->filePath("temp");
+        const QString cache = m_dir->filePath("cache");
         QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(temp));
         QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
-        writeFile("temp/TzQuorvane", "another user's");
+        const QString uid = QString::number(::geteuid());
+        for (const QString &name :
+             QStringList{"TzQuorvane", "TzQuorvane-engines", "TzQuorvane-engines-" + uid})
+            QVERIFY(plant(planted, temp + "/" + name));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime);
         environment.insert("TMPDIR", temp);
+        environment.insert("XDG_CACHE_HOME", cache);
 
-        const QString own = temp + "/TzQuorvane-engines-" + QString::number(::geteuid()) + "/";
+        const QString own = cache + "/TzQuorvane-engines/";
         QCOMPARE(runUtilsProbe({"scratch"}, environment), QStringList{own});
         QCOMPARE(runUtilsProbe({"scratch"}, environment), QStringList{own});
         QVERIFY(isOwnPrivateFolder(own));
@@ -460,6 +480,10 @@ private:
         const QByteArray name = QFile::encodeName(path);
         if (kind == "file")
             return QFile(path).open(QIODevice::WriteOnly);
+        if (kind == "fifo")
+            return ::mkfifo(name.constData(), 0666) == 0;
+        if (kind == "dangling link")
+            return QFile::link(m_dir->filePath("nowhere"), path);
         if (kind == "link") {
             ::chmod(QFile::encodeName(m_dir->path()).constData(), 0777);
             return QFile::link(m_dir->path(), path);

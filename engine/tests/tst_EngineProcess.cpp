@@ -295,7 +295,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_engine.runs().size(), runsBefore + 1, kWaitMs);
         const QString folder = m_engine.runs().last().tempFolder;
         const QString tempFolder =
-            QDir::tempPath() + "/TzQuorvane-engines-" + QString::number(::geteuid());
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+            "/TzQuorvane-engines";
         QVERIFY2(folder.startsWith(RunOwnedFiles::namePrefix(tempFolder) + "engine-"),
                  qPrintable(folder));
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -389,15 +390,17 @@ private slots:
         EngineStandIn::setScript({"tmpfile work", "state progress=5", "sleep " + untilStopped});
         QTemporaryDir place;
         const QString temp = place.filePath("temp"), runtime = place.filePath("runtime");
-        QVERIFY(QDir().mkpath(temp) && QDir().mkpath(runtime));
+        const QString cache = place.filePath("cache");
+        QVERIFY(QDir().mkpath(temp) && QDir().mkpath(runtime) && QDir().mkpath(cache));
         QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
         const QStringList refused = {runtime + "/TzQuorvane", temp + "/TzQuorvane",
-                                     temp + "/TzQuorvane-engines-" + QString::number(::geteuid())};
+                                     cache + "/TzQuorvane-engines"};
         for (const QString &path : refused)
             QVERIFY(QFile(path).open(QIODevice::WriteOnly)); // no folder can be made there
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", temp);
         environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("XDG_CACHE_HOME", cache);
         const QString document = place.filePath("a.pdf");
         QVERIFY(QFile(document).open(QIODevice::WriteOnly));
         const QString quitMark = place.filePath("quit");
@@ -446,10 +449,7 @@ private slots:
         QCOMPARE(goingOn.exitCode(), 0);
         QStringList left = QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                 QDir::NoDotAndDotDot);
-        QStringList planted = {"TzQuorvane", "TzQuorvane-engines-" + QString::number(::geteuid())};
-        left.sort();
-        planted.sort();
-        QCOMPARE(left, planted);
+        QCOMPARE(left, QStringList{"TzQuorvane"});
     }
 
     // A clean-up cut short by what cannot be removed in a killed run's fresh folder leaves the
