@@ -1,5 +1,6 @@
 #include "FileUtils.h"
 
+#include "LeftoverRemoval.h"
 #include "TextUtils.h"
 
 #include <QCoreApplication>
@@ -107,36 +108,15 @@ QString &freshFolderPath()
     return path;
 }
 
-bool isFreshFolderLock(const QString &name)
-{
-    static const QRegularExpression lockName(
-        QStringLiteral("^%1(-[A-Za-z0-9]{6})?$")
-            .arg(QRegularExpression::escape(QLatin1String(kFreshFolderLockName))));
-    return lockName.match(name).hasMatch();
-}
-
-// Runs when the application object goes: the folder is this run's alone. Its lock goes only
-// with the last of the rest, so that a start after this run removes what could not go now.
+// Runs when the application object goes: the folder is this run's alone, and goes as a start
+// removes an ended run's (links are removed as links, names are their bytes). Its lock goes
+// only with the last of the rest, so that a start after this run removes what could not go
+// now; should the lock be replaced by something else, that goes last, as a leftover.
 void removeFreshFolder()
 {
     const QString folder = freshFolderPath();
-    if (folder.isEmpty())
-        return;
-    QDir dir(folder);
-    bool removed = true;
-    for (const QFileInfo &entry :
-         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (isFreshFolderLock(entry.fileName()))
-            continue;
-        removed = (isRealDirectory(entry) ? QDir(entry.filePath()).removeRecursively()
-                                          : removeEntryFile(entry)) &&
-                  removed;
-    }
-    if (removed && dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                 QDir::NoDotAndDotDot) == QStringList{kFreshFolderLockName}) {
-        dir.remove(QLatin1String(kFreshFolderLockName));
-        ::rmdir(QFile::encodeName(folder).constData());
-    }
+    if (!folder.isEmpty())
+        removeRunFolder(QFile::encodeName(folder), {QByteArray(kFreshFolderLockName)});
 }
 
 // The run holds the lock in its fresh folder for as long as it lives (the system drops it

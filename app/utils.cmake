@@ -8,6 +8,8 @@ add_library(quorvane_utils STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/IniFile.h
     ${CMAKE_CURRENT_SOURCE_DIR}/IniLineRepair.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/IniLineRepair.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/LeftoverRemoval.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/LeftoverRemoval.h
     ${CMAKE_CURRENT_SOURCE_DIR}/SettingsStore.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/SettingsStore.h
     ${CMAKE_CURRENT_SOURCE_DIR}/TextUtils.cpp
@@ -28,3 +30,10 @@ foreach(test tst_SettingsStore tst_IniLineRepair tst_FileUtils tst_TextUtils tst
 endforeach()
 add_dependencies(tst_SettingsStore utils_probe)
 add_dependencies(tst_FileUtils utils_probe)
+
+# Swaps a folder for a link at a chosen moment of a program's removal of it (see its source).
+add_library(swap_on_open MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/SwapOnOpen.c)
+target_link_libraries(swap_on_open PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(tst_FileUtils PRIVATE
+    QUORVANE_SWAP_ON_OPEN_PATH="$<TARGET_FILE:swap_on_open>")
+add_dependencies(tst_FileUtils swap_on_open)

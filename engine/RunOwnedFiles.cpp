@@ -156,6 +156,12 @@ int claimFolder(const QString &folder, const QString &tag)
     return -1;
 }
 
+bool isPlainFile(const QByteArray &path)
+{
+    struct stat status = {};
+    return ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Whether the lock at path was left by a run that has ended: then it is taken and fd holds it
 // until the caller closes it.
 bool takeEndedRunsLock(const QByteArray &path, int &fd)
@@ -245,27 +251,20 @@ void removeFolderOfEndedRun(const QString &folder, const QByteArray &lockName)
         ::rmdir(path.constData());
         return;
     }
+    // A lock name that holds no plain file (a folder, a link) is no run's claim: it goes as a
+    // leftover does, last.
     std::vector<int> taken;
     bool ended = true;
     for (const QByteArray &lock : locks) {
         int fd = -1;
-        ended = takeEndedRunsLock(path + '/' + lock, fd) && ended;
+        const QByteArray lockPath = path + '/' + lock;
+        ended = (takeEndedRunsLock(lockPath, fd) || !isPlainFile(lockPath)) && ended;
         if (fd >= 0)
             taken.push_back(fd);
     }
-    if (ended) {
-        bool removed = true;
-        for (const QByteArray &name : names) {
-            if (!locks.contains(name))
-                removed = removeLeftover(path + '/' + name) && removed;
-        }
-        // The locks go last, and only once all else has gone: what stays keeps its claim.
-        if (removed) {
-            for (const QByteArray &lock : locks)
-                ::unlink((path + '/' + lock).constData());
-            ::rmdir(path.constData());
-        }
-    }
+    // The locks go last, and only once all else has gone: what stays keeps its claim.
+    if (ended)
+        removeRunFolder(path, locks);
     for (const int fd : taken)
         ::close(fd);
 #endif

@@ -22,9 +22,11 @@ QString namePrefix(const QString &folder);
 void removeThoseOfEndedRuns(const QString &folder);
 
 // Removes folder with all in it once the run that made it for itself alone has ended: that run
-// holds the lock lockName in it (or, until it is held, "<lockName>-XXXXXX") while it lives. A
-// folder without such a lock loses only the files of runs that have ended, and goes once it is
-// empty. What cannot be removed keeps the lock, so that a later start tries again. Any thread.
+// holds the lock lockName in it (or, until it is held, "<lockName>-XXXXXX") while it lives. An
+// entry of such a name that is no plain file (a folder, a link) holds no claim and goes as any
+// leftover does. A folder without such an entry loses only the files of runs that have ended,
+// and goes once it is empty. What cannot be removed keeps the lock, so that a later start tries
+// again. The removal is removeRunFolder's, the one a run's quit uses. Any thread.
 void removeFolderOfEndedRun(const QString &folder, const QByteArray &lockName);
 
 // For quitting: gives up this run's claim on folder once none of its files are left there,

@@ -7,8 +7,12 @@
 //   write:group/key=value writeConfigValue, then "1" or "0"
 //   limit:bytes           no file may grow past bytes from here on (a disk that is full)
 //   unlimit               files may grow again
+//   plain                 from here on, to its quit, meets file rights as a user without
+//                         privileges does (see PlainUserRights)
+//   hold                  waits for a line on its input (a test puts things in place meanwhile)
 // Its application-data folder is the one named "utils_probe".
 #include "FileUtils.h"
+#include "PlainUserRights.h"
 #include "SettingsStore.h"
 
 #include <QCoreApplication>
@@ -61,6 +65,15 @@ QString run(const QString &command)
         limitFileSize(RLIM_INFINITY);
         return QString();
     }
+    if (command == QLatin1String("plain")) {
+        // The main thread's, which quits the program and so removes its fresh folder.
+        static PlainUserRights plainRights(PlainUserRights::TryingAndAsking);
+        return QString();
+    }
+    if (command == QLatin1String("hold")) {
+        char line[16];
+        return QString::fromLatin1(std::fgets(line, sizeof(line), stdin) ? "go" : "no input");
+    }
     return QStringLiteral("unknown command");
 }
 
@@ -70,7 +83,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList commands = app.arguments().mid(1);
-    for (const QString &command : commands)
+    for (const QString &command : commands) {
         std::printf("%s\n", run(command).toUtf8().constData());
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "FileUtils.h"
+#include "LeftoverRemoval.h"
 #include "UtilsProbeRun.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcessEnvironment>
 #include <QFile>
 #include <QRegularExpression>
@@ -168,6 +170,78 @@ private slots:
         QCOMPARE(runUtilsProbe({"scratch"}, environment), QStringList{own});
         QCOMPARE(runUtilsProbe({"scratch"}, environment), QStringList{own});
         QVERIFY(isOwnPrivateFolder(own));
+    }
+
+    void freshFolderGoesAtQuitWithoutFollowingLinks_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("read-only folders with links to the user's files") << "read-only" << true;
+        QTest::newRow("a folder swapped for a link as it is opened") << "swap before" << false;
+        QTest::newRow("a folder swapped for a link once opened") << "swap after" << false;
+        QTest::newRow("names that are not UTF-8") << "not UTF-8" << true;
+        QTest::newRow("a name that is not UTF-8 that cannot be removed")
+            << "not UTF-8, another user's" << false;
+        QTest::newRow("the lock replaced by a folder") << "lock folder" << true;
+        QTest::newRow("the lock replaced by a link to the user's file") << "lock link" << true;
+    }
+
+    // The fresh folder of a run goes when the run quits, as a killed run's goes at a later
+    // start: whatever an engine, or a converter that outlived it, left or did in it meanwhile,
+    // nothing of the user's outside it is read, changed or removed, and whatever stays keeps
+    // the run's lock, so that a later start tries again. Quits as a user without privileges.
+    void freshFolderGoesAtQuitWithoutFollowingLinks()
+    {
+        QFETCH(QString, shape);
+        QFETCH(bool, gone);
+        if (shape.contains("another user's"))
+            skipUnlessRoot();
+        const QString runtime = m_dir->filePath("runtime");
+        const QString temp = m_dir->filePath("temp");
+        QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(temp));
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        writeFile("runtime/TzQuorvane", "not a folder"); // the run works in a fresh folder
+        const QString user = makeUsersFiles();
+        const QStringList usersBefore = snapshot(user);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("TMPDIR", temp);
+        if (shape.startsWith("swap")) {
+            environment.insert("LD_PRELOAD", QUORVANE_SWAP_ON_OPEN_PATH);
+            environment.insert("QUORVANE_SWAP_NAME", "engine-scratch");
+            environment.insert("QUORVANE_SWAP_TARGET", user);
+            environment.insert("QUORVANE_SWAP_WHEN", shape.section(' ', 1));
+        }
+
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(QCoreApplication::applicationDirPath() + "/utils_probe",
+                    {"plain", "workdir", "hold"});
+        QVERIFY(probe.waitForStarted(kProbeWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return probe.canReadLine(); }, kProbeWaitMs));
+        probe.readLine(); // plain
+        QVERIFY(QTest::qWaitFor([&] { return probe.canReadLine(); }, kProbeWaitMs));
+        const QString fresh = QString::fromUtf8(probe.readLine()).trimmed();
+        QVERIFY2(fresh.startsWith(temp + "/TzQuorvane-"), qPrintable(fresh));
+        const auto cleanUp = qScopeGuard([&] { removeLeftover(QFile::encodeName(fresh)); });
+        leaveInFreshFolder(shape, QFile::encodeName(fresh), user);
+        if (QTest::currentTestFailed())
+            return;
+        probe.write("\n");
+        probe.closeWriteChannel();
+        QVERIFY(probe.waitForFinished(kProbeWaitMs));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(probe.readAll().trimmed(), QByteArray("go"));
+
+        QCOMPARE(snapshot(user), usersBefore);
+        if (gone) {
+            QVERIFY2(!QFileInfo::exists(fresh), qPrintable(fresh));
+        } else {
+            struct stat lock = {};
+            QVERIFY(::lstat(QFile::encodeName(fresh + "run.lock").constData(), &lock) == 0);
+            QVERIFY(S_ISREG(lock.st_mode));
+        }
     }
 
     // A runtime folder that is not (or no longer) the user's own is not used for the work
@@ -459,6 +533,95 @@ private slots:
     }
 
 private:
+    static constexpr int kProbeWaitMs = 60000;
+
+    // The user's own files beside the run: a read-only file and a read-only folder with a file.
+    QString makeUsersFiles()
+    {
+        const QString user = m_dir->filePath("user");
+        writeFile("user/report.txt", "the user's report");
+        writeFile("user/photos/a.jpg", "the user's photo");
+        for (const auto &[path, mode] : {std::pair<QString, int>{user + "/report.txt", 0444},
+                                         {user + "/photos/a.jpg", 0444},
+                                         {user + "/photos", 0555}})
+            ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+        return user;
+    }
+
+    // Every entry below folder with its kind, mode and content, as it stands (links as links).
+    static QStringList snapshot(const QString &folder)
+    {
+        QStringList entries;
+        QDirIterator all(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            const QString path = all.next();
+            struct stat status = {};
+            ::lstat(QFile::encodeName(path).constData(), &status);
+            entries << path + " " + QString::number(status.st_mode, 8) + " " +
+                           QString::fromUtf8(readFile(path));
+        }
+        entries.sort();
+        return entries;
+    }
+
+    // What an engine, or a converter that outlived it, leaves or does in a run's fresh folder.
+    static void leaveInFreshFolder(const QString &shape, const QByteArray &fresh,
+                                   const QString &user)
+    {
+        const QByteArray users = QFile::encodeName(user);
+        const auto makeFolder = [](const QByteArray &path) {
+            QVERIFY(::mkdir(path.constData(), 0700) == 0);
+        };
+        const auto makeFile = [](const QByteArray &path) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        };
+        if (shape == "read-only") {
+            const QByteArray engine = fresh + "11-run-engine-ab12cd";
+            makeFolder(engine);
+            makeFolder(engine + "/inner");
+            makeFile(engine + "/inner/page-1.png");
+            QVERIFY(::link((users + "/report.txt").constData(), (engine + "/hard").constData()) ==
+                    0);
+            QVERIFY(::link((users + "/photos/a.jpg").constData(),
+                           (engine + "/inner/hard").constData()) == 0);
+            QVERIFY(::symlink((users + "/report.txt").constData(),
+                              (engine + "/file-link").constData()) == 0);
+            QVERIFY(::symlink((users + "/photos").constData(),
+                              (engine + "/inner/folder-link").constData()) == 0);
+            QVERIFY(::chmod((engine + "/inner").constData(), 0555) == 0);
+            QVERIFY(::chmod(engine.constData(), 0555) == 0);
+        } else if (shape.startsWith("swap")) {
+            // The names of the user's own entries: followed through the link, they are the user's.
+            const QByteArray engine = fresh + "engine-scratch";
+            makeFolder(engine);
+            makeFolder(engine + "/photos");
+            makeFile(engine + "/report.txt");
+            makeFile(engine + "/photos/a.jpg");
+        } else if (shape == "not UTF-8") {
+            makeFile(fresh + "page-\xff\xfe.png");
+            makeFolder(fresh + "\xc3\x28-engine");
+            makeFile(fresh + "\xc3\x28-engine/\xff");
+        } else if (shape.startsWith("not UTF-8")) {
+            const QByteArray foreign = fresh + "\xff\xfe-engine";
+            makeFolder(foreign);
+            makeFile(foreign + "/page-1.png");
+            QVERIFY(::chown(foreign.constData(), 12345, 12345) == 0 &&
+                    ::chmod(foreign.constData(), 0555) == 0);
+        } else if (shape == "lock folder") {
+            QVERIFY(::unlink((fresh + "run.lock").constData()) == 0);
+            makeFolder(fresh + "run.lock");
+            makeFile(fresh + "run.lock/page-1.png");
+        } else if (shape == "lock link") {
+            QVERIFY(::unlink((fresh + "run.lock").constData()) == 0);
+            QVERIFY(::symlink((users + "/report.txt").constData(),
+                              (fresh + "run.lock").constData()) == 0);
+        }
+    }
+
     // Giving a folder to another user takes root, as the tests have here.
     static void skipUnlessRoot()
     {

@@ -579,6 +579,51 @@ private slots:
         QVERIFY(!QFile::exists(ownLock));
     }
 
+    void aLockThatIsNoPlainFileHoldsNoClaim_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link to the user's file") << "file link";
+        QTest::newRow("a link to the user's folder") << "folder link";
+        QTest::newRow("a link that leads nowhere") << "dangling link";
+        QTest::newRow("a FIFO") << "fifo";
+    }
+
+    // A killed run's fresh folder whose lock an engine replaced by something else goes at the
+    // next start as any ended run's does: no run holds a claim by what is no plain file, and
+    // it goes as a leftover, a link as a link.
+    void aLockThatIsNoPlainFileHoldsNoClaim()
+    {
+        QFETCH(QString, lock);
+        QTemporaryDir place;
+        const QString folder = place.filePath("TzQuorvane-Ab12Cd");
+        const QString usersFile = place.filePath("users-file");
+        const QString usersFolder = place.filePath("users-folder");
+        QVERIFY(QDir().mkpath(folder + "/11-killed-engine-Ab12Cd") && QDir().mkpath(usersFolder));
+        for (const QString &file : {usersFile, usersFolder + "/kept", folder + "/qr"})
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        const QByteArray lockPath = QFile::encodeName(folder + "/run.lock");
+        if (lock == "folder")
+            QVERIFY(::mkdir(lockPath.constData(), 0700) == 0 &&
+                    QFile(folder + "/run.lock/page-1.png").open(QIODevice::WriteOnly));
+        else if (lock == "fifo")
+            QVERIFY(::mkfifo(lockPath.constData(), 0600) == 0);
+        else
+            QVERIFY(QFile::link(lock == "file link"     ? usersFile
+                                : lock == "folder link" ? usersFolder
+                                                        : place.filePath("nowhere"),
+                                folder + "/run.lock"));
+        QVERIFY(::chmod(QFile::encodeName(usersFile).constData(), 0444) == 0);
+
+        {
+            const PlainUserRights asAUser(PlainUserRights::TryingAndAsking);
+            RunOwnedFiles::removeFolderOfEndedRun(folder, "run.lock");
+        }
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(QDir(folder).entryList().join(' ')));
+        QCOMPARE(modeOf(usersFile), 0444);
+        QVERIFY(QFile::exists(usersFolder + "/kept"));
+    }
+
     // Converters that resist are ended all the same: those that ignore the request to end are
     // killed after the grace with the engine's group, and those that left the engine's
     // session and group, as daemons do, are found below the engine.
