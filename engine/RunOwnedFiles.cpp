@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -49,12 +50,15 @@ QString folderKey(const QString &folder)
     return key == QLatin1String("/") ? QString() : key;
 }
 
+// The letters of a tag, as drawn and as told in names alike.
+constexpr char kTagLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
 QString newTag()
 {
-    static const char letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QString tag = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
     for (int i = 0; i < 6; ++i)
-        tag += QLatin1Char(letters[QRandomGenerator::system()->bounded(36)]);
+        tag += QLatin1Char(
+            kTagLetters[QRandomGenerator::system()->bounded(int(sizeof(kTagLetters) - 1))]);
     return tag;
 }
 
@@ -65,7 +69,7 @@ QString lockPath(const QString &folder, const QString &tag)
 
 bool isTagLetter(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    return c != '\0' && std::strchr(kTagLetters, c) != nullptr;
 }
 
 bool isAlphanumeric(char c)

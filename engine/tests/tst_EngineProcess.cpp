@@ -624,6 +624,168 @@ private slots:
         QVERIFY(QFile::exists(usersFolder + "/kept"));
     }
 
+    void theStartsCleanUpTakesOnlyTheUsersOwnFreshFolders_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the user's own") << "own" << true;
+        QTest::newRow("the user's own that others may read") << "readable" << true;
+        QTest::newRow("another user's") << "foreign" << false;
+        QTest::newRow("the user's own that others may write into") << "open" << false;
+        QTest::newRow("the user's own that its group may write into") << "group" << false;
+        QTest::newRow("a link to the user's own") << "link" << false;
+    }
+
+    // The start's clean-up removes the fresh folders of the user's ended runs, never one of
+    // that name that another user owns or that others may write into (another user could have
+    // put anything there), nor one reached through a link.
+    void theStartsCleanUpTakesOnlyTheUsersOwnFreshFolders()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, taken);
+        if (kind == "foreign" && ::geteuid() != 0)
+            QSKIP("Only the superuser can give a folder to another user.");
+        QTemporaryDir place;
+        const QString temp = place.filePath("temp");
+        const QString folder =
+            (kind == "link" ? place.filePath("elsewhere") : temp + "/TzQuorvane-Ab12Cd");
+        QVERIFY(QDir().mkpath(temp) && QDir().mkpath(folder));
+        for (const QString &file : {folder + "/run.lock", folder + "/qr"})
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        const QByteArray name = QFile::encodeName(folder);
+        const int mode = kind == "readable" ? 0755
+                         : kind == "open"   ? 0777
+                         : kind == "group"  ? 0770
+                                            : 0700;
+        QVERIFY(::chmod(name.constData(), mode_t(mode)) == 0);
+        if (kind == "foreign")
+            QVERIFY(::chown(name.constData(), 12345, 12345) == 0);
+        if (kind == "link")
+            QVERIFY(QFile::link(folder, temp + "/TzQuorvane-Ab12Cd"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temp);
+
+        QProcess nextStart;
+        nextStart.setProcessEnvironment(environment);
+        nextStart.start(applicationDir() + "/engine_holder", {"--start"});
+        QVERIFY(nextStart.waitForFinished(kWaitMs));
+        QCOMPARE(nextStart.exitCode(), 0);
+        QCOMPARE(!QFileInfo::exists(folder), taken);
+        if (!taken) {
+            QVERIFY(QFile::exists(folder + "/qr") && QFile::exists(folder + "/run.lock"));
+            QCOMPARE(modeOf(folder), mode);
+        }
+    }
+
+    void everyLeftoverThatCanGoGoesBesideOneThatCannot_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("stays");
+        for (const QString where : {"shared folder", "fresh folder"}) {
+            for (const QString stays : {"a", "b"})
+                QTest::newRow(qPrintable(where + ", " + stays + " stays")) << where << stays;
+        }
+    }
+
+    // One leftover of an ended run that cannot be removed (another user's folder, as a user who
+    // may neither write into it nor change its rights) stops the removal of none of the others,
+    // whichever of them the removal meets first; it keeps the run's lock.
+    void everyLeftoverThatCanGoGoesBesideOneThatCannot()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, stays);
+        if (::geteuid() != 0)
+            QSKIP("Only the superuser can give a folder to another user.");
+        QTemporaryDir place;
+        const bool fresh = where == "fresh folder";
+        const QString folder = place.filePath(fresh ? "TzQuorvane-Ab12Cd" : "work");
+        const QString lock = folder + (fresh ? "/run.lock" : "/11-killed.lock");
+        const QString prefix = folder + (fresh ? "/" : "/11-killed-");
+        for (const QString leftover : {"a", "b"}) {
+            QVERIFY(QDir().mkpath(prefix + leftover));
+            QVERIFY(QFile(prefix + leftover + "/page-1.png").open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile(lock).open(QIODevice::WriteOnly));
+        const QByteArray foreign = QFile::encodeName(prefix + stays);
+        QVERIFY(::chown(foreign.constData(), 12345, 12345) == 0 &&
+                ::chmod(foreign.constData(), 0555) == 0);
+
+        {
+            const PlainUserRights asAUser(PlainUserRights::TryingAndAsking);
+            if (fresh)
+                RunOwnedFiles::removeFolderOfEndedRun(folder, "run.lock");
+            else
+                RunOwnedFiles::removeThoseOfEndedRuns(folder);
+        }
+        const QString goes = stays == "a" ? "b" : "a";
+        QVERIFY2(!QFileInfo::exists(prefix + goes), qPrintable(prefix + goes));
+        QVERIFY(QFile::exists(prefix + stays + "/page-1.png"));
+        QVERIFY(QFile::exists(lock));
+    }
+
+    // A run that quits while its work folder cannot be listed (an engine took its right to be
+    // read) may have files there that it cannot see: it keeps its claim, so that a later start
+    // removes them.
+    void aRunThatCannotListItsFolderKeepsItsClaim()
+    {
+        QTemporaryDir place;
+        const QString folder = place.filePath("work");
+        const QString own = RunOwnedFiles::namePrefix(folder) + "state";
+        const QString ownLock = RunOwnedFiles::namePrefix(folder).chopped(1) + ".lock";
+        QVERIFY(QFile(own).open(QIODevice::WriteOnly));
+        const QByteArray name = QFile::encodeName(folder);
+        QVERIFY(::chmod(name.constData(), 0300) == 0);
+        {
+            const PlainUserRights asAUser;
+            RunOwnedFiles::release(folder);
+        }
+        QVERIFY(::chmod(name.constData(), 0700) == 0);
+        QVERIFY(QFile::exists(ownLock));
+        QVERIFY(QFile::remove(own));
+        RunOwnedFiles::release(folder);
+        QVERIFY(!QFile::exists(ownLock));
+    }
+
+    void runsAreToldByTheLettersTheirTagMayHold_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // of the ended run's lock, "<tag>.lock[-XXXXXX]"
+        QTest::addColumn<bool>("isRunsLock");
+        // Every letter a tag may hold, and those either side of each range.
+        for (const char *tag : {"11-012345", "11-6789ab", "11-cdefgh", "11-ijklmn", "11-opqrst",
+                                "11-uvwxyz", "1234567-a0z9b8"})
+            QTest::newRow(tag) << QByteArray(tag) + ".lock" << true;
+        for (const char *tag : {"11-abc.ef", "11-abc:ef", "11-abc`ef", "11-abc{ef", "11-abc@ef",
+                                "11-Abcdef", "11-abcdeZ", "11-abc[ef", "11-abc_ef", "11-abcde",
+                                "11-abcdefg", "-abcdef", "1a-abcdef"})
+            QTest::newRow(tag) << QByteArray(tag) + ".lock" << false;
+        // Held or not yet, a lock's name ends in six letters or digits of either case.
+        QTest::newRow("pending, AZaz09") << QByteArray("11-killed.lock-AZaz09") << true;
+        QTest::newRow("pending, a letter outside") << QByteArray("11-killed.lock-AZa_09") << false;
+    }
+
+    // The files of a run that has ended go with its lock whatever letters its tag holds, of
+    // those a tag may hold, and names of other letters are no run's and stay.
+    void runsAreToldByTheLettersTheirTagMayHold()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, isRunsLock);
+        QTemporaryDir place;
+        const QByteArray folder = QFile::encodeName(place.filePath("work"));
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        const QByteArray tag = name.left(name.indexOf(".lock"));
+        const bool pending = name.size() > tag.size() + 5;
+        const QByteArrayList files = {folder + "/" + name, folder + "/" + tag + "-state",
+                                      folder + "/" + tag + "-engine-x"};
+        for (const QByteArray &file : files)
+            QVERIFY(QFile(QFile::decodeName(file)).open(QIODevice::WriteOnly));
+
+        RunOwnedFiles::removeThoseOfEndedRuns(QFile::decodeName(folder));
+        // A lock not yet held names no files of its run yet: those stay.
+        QCOMPARE(::access(files[0].constData(), F_OK) != 0, isRunsLock);
+        for (const QByteArray &file : files.mid(1))
+            QCOMPARE(::access(file.constData(), F_OK) != 0, isRunsLock && !pending);
+    }
+
     // Converters that resist are ended all the same: those that ignore the request to end are
     // killed after the grace with the engine's group, and those that left the engine's
     // session and group, as daemons do, are found below the engine.
