@@ -423,6 +423,95 @@ private slots:
         }
     }
 
+    void oversizedFileLineEndingWhereAReadBlockEnds_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // the one whose end meets the block's
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<int>("endAt"); // where its line end starts, from the block's end
+        for (const char *line : {"[user]", "token=tok"}) {
+            for (const char *lineEnd : {"\n", "\r", "\r\n"}) {
+                for (const int endAt : {-1, 0}) {
+                    QTest::newRow(qPrintable(
+                        QString("%1, %2, line end %3")
+                            .arg(line, QString(lineEnd).replace("\r", "CR").replace("\n", "LF"),
+                                 endAt < 0 ? "ending the block" : "starting the next")))
+                        << QByteArray(line) << QByteArray(lineEnd) << endAt;
+                }
+            }
+        }
+    }
+
+    // A file past the bound is read a block at a time: a line whose end meets a block's end
+    // (its text the block's last bytes and its line end the next block's first, or its line
+    // end the block's last byte, a carriage return and line feed split between the two) reads
+    // as Qt reads it, neither joined to the next line nor cut.
+    void oversizedFileLineEndingWhereAReadBlockEnds()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(int, endAt);
+        constexpr qint64 kReadBlockBytes = 1024 * 1024;
+        constexpr qint64 kBlockEnd = (maximumIniFileBytes / kReadBlockBytes + 1) * kReadBlockBytes;
+        const QByteArray before = line == "[user]" ? "\n" : "\n[user]\n";
+        const QByteArray after = lineEnd + (line == "[user]" ? "token=tok" : "") + lineEnd +
+                                 "help=h" + lineEnd + "[convert]" + lineEnd +
+                                 "openfilepath=/home/u/a.pdf" + lineEnd;
+        QByteArray content = "[user]\nuuid=00000000000000000000000000000001\n[pad]\n";
+        const qint64 lineStart = kBlockEnd + endAt - line.size();
+        while (content.size() + 2000 < lineStart - before.size())
+            content +=
+                "k" + QByteArray::number(content.size()) + "=" + QByteArray(1000, 'p') + "\n";
+        content += "k=" + QByteArray(int(lineStart - before.size() - content.size() - 3), 'p') +
+                   "\n" + before;
+        QCOMPARE(qint64(content.size()), lineStart);
+        content += line + after;
+        QCOMPARE(content.mid(int(kBlockEnd + endAt), lineEnd.size()), lineEnd);
+        static int files = 0;
+        const QString path =
+            QDir(applicationDataDir()).filePath(QString("block-end-%1.ini").arg(++files));
+        writeText(path, content);
+
+        const QSettings qt(path, QSettings::IniFormat);
+        const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
+        for (const QString &key : keys) {
+            QVERIFY(!qt.value(key).toString().isEmpty());
+            QCOMPARE(readIniValue(path, key, keys), qt.value(key).toString());
+        }
+        QFile::remove(path);
+    }
+
+    void oversizedFileValueLinePastTheBound_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("an entry") << QByteArray("help=");
+        QTest::newRow("an entry led by blanks") << QByteArray(" \t help=");
+        QTest::newRow("an entry whose value begins with a bracket") << QByteArray("help=[");
+        QTest::newRow("a line without an equals sign") << QByteArray("x");
+        QTest::newRow("a comment") << QByteArray(";");
+    }
+
+    // A line longer than the bound that is no section header is passed over alone: the keys
+    // after it in its section, one it set among them, read as Qt reads them.
+    void oversizedFileValueLinePastTheBound()
+    {
+        QFETCH(QByteArray, start);
+        const QByteArray content = "[user]\nuuid=00000000000000000000000000000001\n" + start +
+                                   QByteArray(maximumIniFileBytes + 1, 'h') +
+                                   "\ntoken=tok\n  help=h\n[convert]\nopenfilepath=/a.pdf\n";
+        static int files = 0;
+        const QString path =
+            QDir(applicationDataDir()).filePath(QString("long-value-%1.ini").arg(++files));
+        writeText(path, content);
+
+        const QSettings qt(path, QSettings::IniFormat);
+        const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
+        for (const QString &key : keys) {
+            QVERIFY(!qt.value(key).toString().isEmpty());
+            QCOMPARE(readIniValue(path, key, keys), qt.value(key).toString());
+        }
+        QFile::remove(path);
+    }
+
     void oversizedFileWithAByteOrderMark_data()
     {
         QTest::addColumn<QByteArray>("padding");
