@@ -15,6 +15,8 @@
 namespace {
 
 constexpr qint64 kSliceBytes = 1024 * 1024;
+// Lines up to this long are looked at byte by byte; longer ones are searched for their end.
+constexpr qint64 kShortLineBytes = 16;
 // The most bytes that one character of a name takes in the file: "%Uhhhh".
 constexpr int kMostBytesPerCharacter = 6;
 
@@ -302,6 +304,14 @@ public:
                     ++start;
                 if (start == size)
                     return;
+                // A short line that ends in this slice goes to the collector as it stands, at
+                // the cost of its few bytes, and the copies of it that follow are passed over.
+                const qint64 end = shortLineEnd(data, start, size);
+                if (end >= 0) {
+                    m_collector.take(data + start, int(end - start));
+                    start = pastRepeats(data, start, end, size);
+                    continue;
+                }
             }
             feed = nextOf('\n', data, start, size, feed);
             carriageReturn = nextOf('\r', data, start, size, carriageReturn);
@@ -344,6 +354,40 @@ private:
         Header,
         Other,
     };
+
+    // The end of the line at start when it comes within a few bytes, in this slice; else -1.
+    qint64 shortLineEnd(const char *data, qint64 start, qint64 size) const
+    {
+        const qint64 last = qMin(size, start + qMin<qint64>(kShortLineBytes, m_maximumLineBytes));
+        for (qint64 i = start; i < last; ++i) {
+            if (isLineEnd(data[i]))
+                return i;
+        }
+        return -1;
+    }
+
+    // Where the line after the one at start (which ends at end) starts, past the copies of it
+    // that follow at once, each with the same line ends after it: the collector takes a line
+    // again as it took it before, changing nothing, so a file of one line over and over streams
+    // at the speed of a comparison of memory.
+    static qint64 pastRepeats(const char *data, qint64 start, qint64 end, qint64 size)
+    {
+        qint64 next = end + 1;
+        while (next < size && isLineEnd(data[next]))
+            ++next;
+        const qint64 period = next - start;
+        if (next + period > size || std::memcmp(data + start, data + next, size_t(period)) != 0)
+            return end + 1;
+        // data[start, repeated) is the line over and over: grown a doubling block at a time.
+        qint64 repeated = next + period;
+        for (qint64 block = 64; repeated < size; block = qMin(2 * block, kSliceBytes)) {
+            const qint64 length = qMin(block, size - repeated);
+            if (std::memcmp(data + repeated - period, data + repeated, size_t(length)) != 0)
+                break;
+            repeated += length;
+        }
+        return start + (repeated - start) / period * period;
+    }
 
     static qint64 nextOf(char c, const char *data, qint64 start, qint64 size, qint64 known)
     {

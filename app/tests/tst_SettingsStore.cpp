@@ -601,6 +601,49 @@ private slots:
         QVERIFY2(shapedMs <= 10 * usualMs + 250, qPrintable(figures));
     }
 
+    void oversizedFileOfOneShortLineOverAndOverReadsAsFastAsEntries_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("equals signs") << QByteArray("=\n");
+        QTest::newRow("semicolons") << QByteArray(";\r\n");
+        QTest::newRow("empty section headers") << QByteArray("[]\n");
+        QTest::newRow("a known key") << QByteArray("token=t\n");
+    }
+
+    // A file past the bound made of one short line over and over (as a program gone wrong
+    // writes one) reads no slower than one of long entries of the same size: the start it
+    // holds back stays close to a usual one. The margin is far above what a loaded machine
+    // changes in processor time.
+    void oversizedFileOfOneShortLineOverAndOverReadsAsFastAsEntries()
+    {
+        QFETCH(QByteArray, line);
+        constexpr int kBytes = 4 * maximumIniFileBytes;
+        const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
+        const QByteArray head = "[user]\nuuid=00112233445566778899aabbccddeeff\n";
+        QByteArray entries;
+        for (int i = 0; entries.size() < (1 << 20); ++i)
+            entries += "k" + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
+        static int files = 0;
+        ++files;
+        const QString usual =
+            QDir(applicationDataDir()).filePath(QString("usual-lines-%1.ini").arg(files));
+        const QString repeated =
+            QDir(applicationDataDir()).filePath(QString("repeated-%1.ini").arg(files));
+        writeRepeated(usual, head, entries, kBytes);
+        writeRepeated(repeated, head, line, kBytes);
+
+        qint64 usualMs = 0;
+        qint64 repeatedMs = 0;
+        timed(usualMs, [&] { return readIniValue(usual, "user/uuid", keys); });
+        QCOMPARE(timed(repeatedMs, [&] { return readIniValue(repeated, "user/token", keys); }),
+                 QString(line.startsWith("token") ? "t" : ""));
+        QFile::remove(usual);
+        QFile::remove(repeated);
+        const QString figures = QString("%1 ms against %2 ms").arg(repeatedMs).arg(usualMs);
+        qInfo("%s", qPrintable(figures));
+        QVERIFY2(repeatedMs <= 3 * usualMs + 50, qPrintable(figures));
+    }
+
     // Each probe run is a run of the program. With the settings file unwritable, every run has
     // the same device id, and another user of the machine another one.
     void deviceIdThatCannotBeStoredStaysFromRunToRun()
