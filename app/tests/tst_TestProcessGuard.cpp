@@ -55,6 +55,13 @@ private:
     int m_pidFd = -1;
 };
 
+// A test program started as ctest's wrapper starts one: in a process group of its own.
+class TestInItsOwnGroup : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setpgid(0, 0); }
+};
+
 } // namespace
 
 // The process guard linked into every test (TestProcessGuard.cpp), as it is used: a test that
@@ -65,10 +72,19 @@ class TestProcessGuardTest : public QObject
     Q_OBJECT
 
 private slots:
+    void helperInASessionOfItsOwnEndsWithAKilledTest_data()
+    {
+        QTest::addColumn<bool>("wholeGroup");
+        QTest::newRow("the test alone killed") << false;
+        // As a run ended from outside ends it: the guard has left the test's group.
+        QTest::newRow("the test's process group killed") << true;
+    }
+
     void helperInASessionOfItsOwnEndsWithAKilledTest()
     {
+        QFETCH(bool, wholeGroup);
         Helper helper;
-        QProcess probe;
+        TestInItsOwnGroup probe;
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe.start(QStringLiteral(QUORVANE_GUARD_PROBE_PATH),
                     {QString::number(QCoreApplication::applicationPid())});
@@ -79,10 +95,13 @@ private slots:
         QVERIFY(ok && helperPid > 0);
         helper.hold(helperPid);
         QVERIFY(runs(helperPid));
-        // The helper has a session of its own: a kill of the test's group would miss it.
-        QVERIFY(::getsid(helperPid) == helperPid);
+        // The helper has a session of its own (once it has made it): a kill of the test's group
+        // would miss it.
+        QVERIFY(QTest::qWaitFor([&] { return ::getsid(helperPid) == helperPid; }, kWaitMs));
 
-        QVERIFY(::kill(pid_t(probe.processId()), SIGKILL) == 0);
+        const pid_t test = pid_t(probe.processId());
+        QVERIFY(::getpgid(test) == test);
+        QVERIFY(::kill(wholeGroup ? -test : test, SIGKILL) == 0);
         QVERIFY(probe.waitForFinished(kWaitMs));
         QDeadlineTimer deadline(kGoneWithinMs);
         while (runs(helperPid) && !deadline.hasExpired())

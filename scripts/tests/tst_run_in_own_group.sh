@@ -140,6 +140,37 @@ CTEST
     fi
 done
 
+# ctest gone before the wrapper has set its parent-death signal: that signal never comes, so
+# the wrapper must see for itself that its parent has gone and not start the test, which would
+# run orphaned with no time limit. A stand-in for setpriv, which sets the signal, first waits
+# until the stand-in for ctest that started the wrapper has gone, so that the moment is met on
+# every run.
+real_setpriv=$(command -v setpriv)
+if [ -n "$real_setpriv" ]; then
+    dir="$work/gone-before-the-signal"
+    mkdir -p "$dir/bin"
+    cat >"$dir/bin/setpriv" <<SETPRIV
+#!/usr/bin/env bash
+echo \$\$ >"$dir/wrapper.tmp" && mv "$dir/wrapper.tmp" "$dir/wrapper"
+while [ "\$(awk '{ print \$4 }' /proc/\$\$/stat)" = "\$PPID" ]; do sleep 0.05; done
+exec "$real_setpriv" "\$@"
+SETPRIV
+    chmod +x "$dir/bin/setpriv"
+    # ctest's stand-in ends once the wrapper is about to set the signal.
+    PATH="$dir/bin:$PATH" bash -c '"$@" >/dev/null 2>&1 &
+        while [ ! -s "'"$dir"'/wrapper" ]; do sleep 0.05; done' _ \
+        "$wrapper" bash "$work/long-test.sh" listens "$dir/helper" "$dir/test"
+    wrapper_pid=$(cat "$dir/wrapper")
+    if ! wait_until_not eval 'runs "$wrapper_pid" && [ ! -s "$dir/test" ]'; then
+        fail "ctest gone before the signal: the wrapper still waits"
+    fi
+    if [ -s "$dir/test" ]; then
+        fail "ctest gone before the signal: the test started all the same, orphaned"
+        kill -KILL -- "-$(cat "$dir/test")" 2>/dev/null
+    fi
+    runs "$wrapper_pid" && kill -KILL "$wrapper_pid"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "run-in-own-group: every helper ended with its test, and with a run ended from outside," \
      "ctest's group or ctest alone"
