@@ -133,26 +133,21 @@ bool CContainerUI::AddAt(CControlUI *control, int index)
     return BindAndInsert(control, index);
 }
 
+// The container holds the control before it is bound and initialised, in or out of a window:
+// an init listener that removes it finds it in its place, and no other container takes it.
 bool CContainerUI::BindAndInsert(CControlUI *control, int index)
 {
-    if (m_manager != nullptr)
-        m_manager->InitControls(control, this);
-    // The control's init listeners may have taken it, or this container, elsewhere.
-    const bool taken = m_manager != nullptr &&
-                       (control->GetManager() != m_manager || control->GetParent() != this);
-    if (taken || control->m_deleteLater || control->m_cleanupQueue || index > m_items.GetCount()) {
-        if (control->GetParent() == this)
-            control->SetManager(nullptr, nullptr, false);
+    if (!m_items.InsertAt(index, control))
         return false;
-    }
+    control->m_parent = this;
     if (IsVisible())
         MarkNeedsLayout();
     else
         control->SetInheritedVisible(false);
-    if (m_items.InsertAt(index, control))
-        return true;
-    control->SetManager(nullptr, nullptr, false);
-    return false;
+    if (m_manager != nullptr)
+        m_manager->InitControls(control, this);
+    // The control's init listeners may have removed it, deleted it, or taken it elsewhere.
+    return control->GetParent() == this;
 }
 
 // The child is out of the list before it is deleted or handed back, so that nothing it does

@@ -121,8 +121,8 @@ protected:
     CControlUI *ChildAt(int index) const { return static_cast<CControlUI *>(m_items.GetAt(index)); }
     void DeleteChild(CControlUI *child);
     void ReleaseChild(CControlUI *child);
-    // Binds the control to this container's window and inserts it, without asking who holds
-    // it.
+    // Inserts the control and binds it to this container's window, without asking who holds
+    // it; false when its init listeners took it away again.
     bool BindAndInsert(CControlUI *control, int index);
     bool PaintChildren(HDC dc, const RECT &paintArea, CControlUI *stopControl);
     bool IsVerticalBarShown() const;

@@ -215,7 +215,9 @@ public:
     const RECT &GetPaintRect() const { return m_paintRect; }
 
     // Listener lists. Parameters: the control for init, destroy, size, paint and post-paint;
-    // the ControlEvent for event; the NotifyMessage for notify.
+    // the ControlEvent for event; the NotifyMessage for notify. Init listeners run as the
+    // control joins a window's tree; one that removes, moves or deletes its own control takes
+    // it out of the container that was adding it, whose Add or AddAt then gives false.
     CDelegateList InitListeners;
     CDelegateList DestroyListeners;
     CDelegateList SizeListeners;

@@ -241,8 +241,9 @@ void CWindowManagerUI::RegisterNames(CControlUI *control)
         [](CControlUI *visited, void *data) -> CControlUI * {
             auto *manager = static_cast<CWindowManagerUI *>(data);
             const CWideString &name = visited->GetName();
-            // A combo box's items lent to its open drop-down belong to the drop-down's window.
-            if (!name.IsEmpty() && visited->GetManager() == manager)
+            // A combo box's items lent to its open drop-down belong to the drop-down's window,
+            // and a control an init listener queued for deletion to none.
+            if (!name.IsEmpty() && visited->GetManager() == manager && visited->m_boundSlot >= 0)
                 manager->m_controlsByName.Set(name.GetData(), visited);
             return nullptr;
         },

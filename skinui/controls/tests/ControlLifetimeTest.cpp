@@ -300,6 +300,11 @@ TEST(ControlLifetime, AControlHeldElsewhereIsRefused)
     EXPECT_FALSE(secondRoot->Add(first.Manager().GetRoot())) << "another window's root";
     EXPECT_FALSE(second.Manager().AttachRootControl(Named(first, L"left")))
         << "a child as another window's root";
+    auto *loose = new CVerticalLayoutUI;
+    auto *inLoose = new CButtonUI;
+    ASSERT_TRUE(loose->Add(inLoose));
+    EXPECT_FALSE(secondRoot->Add(inLoose)) << "held by a container outside any window";
+    delete loose;
     EXPECT_EQ(Named(first, L"left"), button->GetParent());
     EXPECT_EQ(0, Container(first, L"right")->GetCount());
     EXPECT_EQ(0, secondRoot->GetCount());
@@ -941,6 +946,44 @@ TEST(ControlLifetime, AControlQueuedForDeletionIsRefused)
         EXPECT_TRUE(freed.Contains(old));
         EXPECT_NE(old, window.Manager().GetRoot());
         window.MouseMove(30, 25);
+        window.PaintWindow();
+    }
+}
+
+// An init listener that takes its own control out of the container it is being added to: the
+// control is left out, deleted or handed back as the removal says, and the container refuses
+// it.
+TEST(ControlLifetime, AnInitListenerThatRemovesItsOwnControlLeavesItOut)
+{
+    for (bool handBack : {false, true}) {
+        SCOPED_TRACE(handBack ? "Remove(control, true)" : "Remove(control)");
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        CContainerUI *home = Container(window, L"home");
+        auto *added = new CButtonUI;
+        added->SetName(L"added");
+        int inits = 0;
+        int removed = 0;
+        Listener removeIt([&](void *) {
+            if (inits++ == 0 && home->Remove(added, handBack))
+                ++removed;
+            return true;
+        });
+        added->InitListeners.Add(removeIt.Delegate());
+        EXPECT_FALSE(home->Add(added));
+        EXPECT_EQ(1, removed);
+        EXPECT_EQ(2, home->GetCount());
+        EXPECT_EQ(nullptr, Named(window, L"added"));
+        if (handBack) {
+            EXPECT_EQ(nullptr, added->GetManager());
+            EXPECT_EQ(nullptr, added->GetParent());
+            EXPECT_TRUE(home->Add(added)) << "added again";
+            EXPECT_EQ(added, Named(window, L"added"));
+        } else {
+            window.PumpPending();
+            EXPECT_TRUE(freed.Contains(added));
+        }
         window.PaintWindow();
     }
 }
