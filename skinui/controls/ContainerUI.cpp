@@ -197,11 +197,12 @@ void CContainerUI::RemoveAll()
 }
 
 // Through the manager's delayed clean-up, a child may remove itself while one of its own
-// events is running.
+// events is running. A child that the window does not hold (an item lent to a combo box's
+// drop-down) goes by Delete, which waits for the framework's running code as well.
 void CContainerUI::DeleteChild(CControlUI *child)
 {
     child->m_parent = nullptr;
-    if (m_deferredDelete && m_manager != nullptr)
+    if (m_deferredDelete && m_manager != nullptr && m_manager->Holds(child))
         m_manager->AddDelayedCleanup(child);
     else
         child->Delete();

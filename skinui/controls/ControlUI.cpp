@@ -270,13 +270,14 @@ CControlUI *CControlUI::GetCover() const
 void CControlUI::SetCover(CControlUI *cover)
 {
     FrameScope frames;
-    if (cover == m_cover)
+    if (cover == m_cover || (cover != nullptr && cover->IsHeld()))
         return;
     if (m_cover)
         m_cover->Delete();
     m_cover = cover;
     if (!cover)
         return;
+    cover->m_parent = this;
     if (m_manager)
         m_manager->InitControls(cover, this);
     if (!IsVisible()) {

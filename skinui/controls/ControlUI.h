@@ -86,6 +86,8 @@ public:
     // windows refuse it.
     bool IsHeld() const;
     virtual CControlUI *GetCover() const;
+    // The control holds its cover from here on, and deletes the one it replaces. A cover held
+    // elsewhere (IsHeld) is refused: nothing changes.
     virtual void SetCover(CControlUI *cover);
     virtual const CWideString &GetText() const;
     virtual void SetText(const wchar_t *text);
@@ -144,6 +146,8 @@ public:
     virtual bool IsKeyboardEnabled() const;
     virtual void SetKeyboardEnabled(bool enabled = true);
     virtual bool IsFocused() const;
+    // Takes the focus in the window that holds the control; a control no window holds (handed
+    // back, queued for deletion) gets none.
     virtual void SetFocus();
     virtual bool IsFloat() const;
     virtual void SetFloat(bool floating = true);

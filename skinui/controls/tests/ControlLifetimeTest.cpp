@@ -300,6 +300,10 @@ TEST(ControlLifetime, AControlHeldElsewhereIsRefused)
     EXPECT_FALSE(secondRoot->Add(first.Manager().GetRoot())) << "another window's root";
     EXPECT_FALSE(second.Manager().AttachRootControl(Named(first, L"left")))
         << "a child as another window's root";
+    Container(first, L"right")->SetCover(button);
+    EXPECT_EQ(nullptr, Container(first, L"right")->GetCover()) << "a cover, the same window";
+    secondRoot->SetCover(button);
+    EXPECT_EQ(nullptr, secondRoot->GetCover()) << "a cover, another window";
     auto *loose = new CVerticalLayoutUI;
     auto *inLoose = new CButtonUI;
     ASSERT_TRUE(loose->Add(inLoose));
@@ -921,6 +925,8 @@ TEST(ControlLifetime, AControlQueuedForDeletionIsRefused)
         ASSERT_TRUE(Container(window, L"box")->Remove(b));
         EXPECT_FALSE(home->Add(b));
         EXPECT_EQ(1, home->GetCount());
+        home->SetCover(b);
+        EXPECT_EQ(nullptr, home->GetCover()) << "as a cover";
         window.PumpPending();
         EXPECT_TRUE(freed.Contains(b));
         window.PaintWindow();
