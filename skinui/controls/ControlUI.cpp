@@ -95,7 +95,7 @@ CControlUI::~CControlUI()
         delete static_cast<CWideString *>(
             m_customAttributes.Find(m_customAttributes.GetKeyAt(i), false));
     m_customAttributes.RemoveAll();
-    DestroyListeners.Invoke(this);
+    InvokeDestroyListeners();
     ReleaseFromTree();
     m_manager = nullptr;
     m_parent = nullptr;
@@ -132,6 +132,14 @@ void CControlUI::ReleaseFromTree()
     }
     if (m_manager || m_parent)
         SetManager(nullptr, nullptr, false);
+}
+
+void CControlUI::InvokeDestroyListeners()
+{
+    if (m_destroyListenersRan)
+        return;
+    m_destroyListenersRan = true;
+    DestroyListeners.Invoke(this);
 }
 
 void CControlUI::ClearLifeChecks()

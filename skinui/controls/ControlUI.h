@@ -219,9 +219,12 @@ public:
     const RECT &GetPaintRect() const { return m_paintRect; }
 
     // Listener lists. Parameters: the control for init, destroy, size, paint and post-paint;
-    // the ControlEvent for event; the NotifyMessage for notify. Init listeners run as the
-    // control joins a window's tree; one that removes, moves or deletes its own control takes
-    // it out of the container that was adding it, whose Add or AddAt then gives false.
+    // the ControlEvent for event; the NotifyMessage for notify. Destroy listeners run once:
+    // when a window goes, those of its tree run first, while the whole tree is there (a
+    // listener may use its control's container and siblings); otherwise as the control is
+    // destroyed. Init listeners run as the control joins a window's tree; one that removes,
+    // moves or deletes its own control takes it out of the container that was adding it, whose
+    // Add or AddAt then gives false.
     CDelegateList InitListeners;
     CDelegateList DestroyListeners;
     CDelegateList SizeListeners;
@@ -325,6 +328,9 @@ private:
 
     void ClearLifeChecks();
     void DeleteNow();
+    // Runs the destroy listeners, once: at its window's end, before anything of the window's
+    // tree is destroyed, or else as the control is destroyed.
+    void InvokeDestroyListeners();
 
     LifeCheck *m_lifeChecks = nullptr;
     // Delete came while the framework's code ran: detached, freed once that code returned.
@@ -333,6 +339,7 @@ private:
     CWindowManagerUI *m_cleanupQueue = nullptr;
     // Place in the list of controls bound to its window.
     int m_boundSlot = -1;
+    bool m_destroyListenersRan = false;
 };
 
 } // namespace SkinUI

@@ -121,6 +121,7 @@ void CWindowManagerUI::Init(HWND window, const wchar_t *name)
 CWindowManagerUI::~CWindowManagerUI()
 {
     FrameScope frames;
+    InvokeTreeDestroyListeners();
     DeleteDelayedCleanups();
     DeleteQueuedNotifications();
     m_controlsByName.RemoveAll();
@@ -145,6 +146,26 @@ CWindowManagerUI::~CWindowManagerUI()
         ReleaseDC(m_paintWindow, m_paintDC);
     CPointerArray &managers = ManagerProcessState::Get().managers;
     RemoveFirst(managers, this);
+}
+
+// The destroy listeners of the tree run while it is whole, children before their parent as
+// the tree is destroyed, and not again: a listener may use its control's container and
+// siblings. A control that an earlier listener took away goes its own way, listeners and all.
+void CWindowManagerUI::InvokeTreeDestroyListeners()
+{
+    if (!m_root)
+        return;
+    std::vector<CControlUI *> tree;
+    m_root->FindControl(
+        [](CControlUI *visited, void *data) -> CControlUI * {
+            static_cast<std::vector<CControlUI *> *>(data)->push_back(visited);
+            return nullptr;
+        },
+        &tree, 0);
+    for (CControlUI *control : tree) {
+        if (Holds(control))
+            control->InvokeDestroyListeners();
+    }
 }
 
 void CWindowManagerUI::DeleteSurfaces()

@@ -248,6 +248,7 @@ private:
     void UnbindControl(CControlUI *control);
     void TakeOffCleanup(CControlUI *control);
     void ReleaseBoundControls();
+    void InvokeTreeDestroyListeners();
     void CountName(const wchar_t *name, int change);
     // Gives the name back to a control of the window that still bears it (but the one
     // excepted), when the index holds nobody under it.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <functional>
 #include <memory>
@@ -992,6 +993,53 @@ TEST(ControlLifetime, AnInitListenerThatRemovesItsOwnControlLeavesItOut)
         }
         window.PaintWindow();
     }
+}
+
+// When a window goes, the destroy listeners of its controls find the tree whole: the
+// container and the siblings of their control are there, and still in place.
+TEST(ControlLifetime, DestroyListenersAtAWindowsCloseFindTheTreeWhole)
+{
+    FreedMemoryWatch freed;
+    auto window = std::make_unique<TestWindow>(200, 100);
+    ASSERT_NE(nullptr,
+              window->AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                 L"<VerticalLayout name=\"box\"><Button name=\"b0\"/>"
+                                 L"<Button name=\"b1\"/><Button name=\"b2\"/></VerticalLayout>"
+                                 L"</VerticalLayout></Window>"));
+    window->Show();
+    window->PaintWindow();
+    CControlUI *home = Named(*window, L"home");
+    CControlUI *box = Named(*window, L"box");
+    const std::vector<CControlUI *> buttons = {Named(*window, L"b0"), Named(*window, L"b1"),
+                                               Named(*window, L"b2")};
+    auto nameOf = [&](CControlUI *control) {
+        return freed.Contains(control) ? std::wstring(L"(freed)")
+                                       : std::wstring(control->GetName().GetData());
+    };
+    // Each listener reads its control's container and the box's buttons, through the pointers
+    // kept before the window went.
+    std::vector<std::wstring> seen;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    auto listen = [&](CControlUI *control, CControlUI *container) {
+        listeners.push_back(std::make_unique<Listener>([&, control, container](void *) {
+            std::wstring line = nameOf(control) + L" in " + nameOf(container) + L":";
+            for (CControlUI *button : buttons)
+                line += L" " + nameOf(button);
+            if (control->GetParent() != container)
+                line += L" (out of its container)";
+            seen.push_back(line);
+            return true;
+        }));
+        control->DestroyListeners.Add(listeners.back()->Delegate());
+    };
+    listen(box, home);
+    for (CControlUI *button : buttons)
+        listen(button, box);
+    window.reset();
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::wstring> expected = {L"b0 in box: b0 b1 b2", L"b1 in box: b0 b1 b2",
+                                                L"b2 in box: b0 b1 b2", L"box in home: b0 b1 b2"};
+    EXPECT_EQ(expected, seen);
 }
 
 // One notifier deletes the sender at once; the later notifiers of the same message get a
