@@ -72,7 +72,26 @@ CControlUI *CContainerUI::GetItemAt(int index) const
 
 int CContainerUI::GetItemIndex(CControlUI *control) const
 {
-    return m_items.Find(control);
+    return IndexOfChild(control);
+}
+
+// A list item keeps its place in its list, which is tried first; any other child is looked
+// for from the end: removing a child moves those after it, so the search costs no more than
+// the move, and removing the last children one by one takes time in proportion to them.
+int CContainerUI::IndexOfChild(CControlUI *control) const
+{
+    if (control == nullptr)
+        return -1;
+    if (auto *item = static_cast<IListItemUI *>(control->GetInterface(L"IListItem"))) {
+        const int place = item->GetIndex();
+        if (m_items.GetAt(place) == control)
+            return place;
+    }
+    for (int i = m_items.GetCount() - 1; i >= 0; --i) {
+        if (m_items[i] == control)
+            return i;
+    }
+    return -1;
 }
 
 bool CContainerUI::SetItemIndex(CControlUI *control, int index)
@@ -154,7 +173,7 @@ bool CContainerUI::BindAndInsert(CControlUI *control, int index)
 // meanwhile (its destroy listeners, say) finds it here.
 bool CContainerUI::Remove(CControlUI *control, bool doNotDelete)
 {
-    const int index = control != nullptr ? m_items.Find(control) : -1;
+    const int index = IndexOfChild(control);
     if (index < 0)
         return false;
     FrameScope frames;

@@ -119,6 +119,8 @@ protected:
     // A child of the container's own list. The container's own loops use it: a subclass may
     // answer GetItemAt for the children of another container (a list answers its body's).
     CControlUI *ChildAt(int index) const { return static_cast<CControlUI *>(m_items.GetAt(index)); }
+    // The place of a child in the container's own list, or -1.
+    int IndexOfChild(CControlUI *control) const;
     void DeleteChild(CControlUI *child);
     void ReleaseChild(CControlUI *child);
     // Inserts the control and binds it to this container's window, without asking who holds

@@ -247,11 +247,13 @@ void CWindowManagerUI::ForgetFromOptionGroups(CControlUI *control)
         RemoveOptionGroup(group.GetData(), control);
 }
 
-// A forgotten control must not be reached again through any list of the manager.
+// A forgotten control must not be reached again through any list of the manager. The
+// delayed clean-up list is not one of them: a control there keeps it in m_cleanupQueue and
+// leaves it as it goes, and looking there for every control a removal releases would cost
+// the square of the controls removed at once.
 void CWindowManagerUI::ForgetFromLists(CControlUI *control)
 {
-    CPointerArray *lists[] = {&m_mouseLeaveListeners, &m_postPaintControls, &m_delayedCleanup,
-                              &m_layoutScratch};
+    CPointerArray *lists[] = {&m_mouseLeaveListeners, &m_postPaintControls, &m_layoutScratch};
     for (CPointerArray *list : lists) {
         for (int index = list->Find(control); index >= 0; index = list->Find(control))
             list->Remove(index);
