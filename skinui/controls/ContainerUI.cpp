@@ -72,7 +72,26 @@ CControlUI *CContainerUI::GetItemAt(int index) const
 
 int CContainerUI::GetItemIndex(CControlUI *control) const
 {
-    return m_items.Find(control);
+    return IndexOfChild(control);
+}
+
+// A list item keeps its place in its list, which is tried first; any other child is looked
+// for from the end: removing a child moves those after it, so the search costs no more than
+// the move, and removing the last children one by one takes time in proportion to them.
+int CContainerUI::IndexOfChild(CControlUI *control) const
+{
+    if (control == nullptr)
+        return -1;
+    if (auto *item = static_cast<IListItemUI *>(control->GetInterface(L"IListItem"))) {
+        const int place = item->GetIndex();
+        if (m_items.GetAt(place) == control)
+            return place;
+    }
+    for (int i = m_items.GetCount() - 1; i >= 0; --i) {
+        if (m_items[i] == control)
+            return i;
+    }
+    return -1;
 }
 
 bool CContainerUI::SetItemIndex(CControlUI *control, int index)
@@ -133,33 +152,28 @@ bool CContainerUI::AddAt(CControlUI *control, int index)
     return BindAndInsert(control, index);
 }
 
+// The container holds the control before it is bound and initialised, in or out of a window:
+// an init listener that removes it finds it in its place, and no other container takes it.
 bool CContainerUI::BindAndInsert(CControlUI *control, int index)
 {
-    if (m_manager != nullptr)
-        m_manager->InitControls(control, this);
-    // The control's init listeners may have taken it, or this container, elsewhere.
-    const bool taken = m_manager != nullptr &&
-                       (control->GetManager() != m_manager || control->GetParent() != this);
-    if (taken || control->m_deleteLater || control->m_cleanupQueue || index > m_items.GetCount()) {
-        if (control->GetParent() == this)
-            control->SetManager(nullptr, nullptr, false);
+    if (!m_items.InsertAt(index, control))
         return false;
-    }
+    control->m_parent = this;
     if (IsVisible())
         MarkNeedsLayout();
     else
         control->SetInheritedVisible(false);
-    if (m_items.InsertAt(index, control))
-        return true;
-    control->SetManager(nullptr, nullptr, false);
-    return false;
+    if (m_manager != nullptr)
+        m_manager->InitControls(control, this);
+    // The control's init listeners may have removed it, deleted it, or taken it elsewhere.
+    return control->GetParent() == this;
 }
 
 // The child is out of the list before it is deleted or handed back, so that nothing it does
 // meanwhile (its destroy listeners, say) finds it here.
 bool CContainerUI::Remove(CControlUI *control, bool doNotDelete)
 {
-    const int index = control != nullptr ? m_items.Find(control) : -1;
+    const int index = IndexOfChild(control);
     if (index < 0)
         return false;
     FrameScope frames;
@@ -202,11 +216,12 @@ void CContainerUI::RemoveAll()
 }
 
 // Through the manager's delayed clean-up, a child may remove itself while one of its own
-// events is running.
+// events is running. A child that the window does not hold (an item lent to a combo box's
+// drop-down) goes by Delete, which waits for the framework's running code as well.
 void CContainerUI::DeleteChild(CControlUI *child)
 {
     child->m_parent = nullptr;
-    if (m_deferredDelete && m_manager != nullptr)
+    if (m_deferredDelete && m_manager != nullptr && m_manager->Holds(child))
         m_manager->AddDelayedCleanup(child);
     else
         child->Delete();

@@ -119,10 +119,12 @@ protected:
     // A child of the container's own list. The container's own loops use it: a subclass may
     // answer GetItemAt for the children of another container (a list answers its body's).
     CControlUI *ChildAt(int index) const { return static_cast<CControlUI *>(m_items.GetAt(index)); }
+    // The place of a child in the container's own list, or -1.
+    int IndexOfChild(CControlUI *control) const;
     void DeleteChild(CControlUI *child);
     void ReleaseChild(CControlUI *child);
-    // Binds the control to this container's window and inserts it, without asking who holds
-    // it.
+    // Inserts the control and binds it to this container's window, without asking who holds
+    // it; false when its init listeners took it away again.
     bool BindAndInsert(CControlUI *control, int index);
     bool PaintChildren(HDC dc, const RECT &paintArea, CControlUI *stopControl);
     bool IsVerticalBarShown() const;

@@ -95,7 +95,7 @@ CControlUI::~CControlUI()
         delete static_cast<CWideString *>(
             m_customAttributes.Find(m_customAttributes.GetKeyAt(i), false));
     m_customAttributes.RemoveAll();
-    DestroyListeners.Invoke(this);
+    InvokeDestroyListeners();
     ReleaseFromTree();
     m_manager = nullptr;
     m_parent = nullptr;
@@ -132,6 +132,14 @@ void CControlUI::ReleaseFromTree()
     }
     if (m_manager || m_parent)
         SetManager(nullptr, nullptr, false);
+}
+
+void CControlUI::InvokeDestroyListeners()
+{
+    if (m_destroyListenersRan)
+        return;
+    m_destroyListenersRan = true;
+    DestroyListeners.Invoke(this);
 }
 
 void CControlUI::ClearLifeChecks()
@@ -270,13 +278,14 @@ CControlUI *CControlUI::GetCover() const
 void CControlUI::SetCover(CControlUI *cover)
 {
     FrameScope frames;
-    if (cover == m_cover)
+    if (cover == m_cover || (cover != nullptr && cover->IsHeld()))
         return;
     if (m_cover)
         m_cover->Delete();
     m_cover = cover;
     if (!cover)
         return;
+    cover->m_parent = this;
     if (m_manager)
         m_manager->InitControls(cover, this);
     if (!IsVisible()) {

@@ -86,6 +86,8 @@ public:
     // windows refuse it.
     bool IsHeld() const;
     virtual CControlUI *GetCover() const;
+    // The control holds its cover from here on, and deletes the one it replaces. A cover held
+    // elsewhere (IsHeld) is refused: nothing changes.
     virtual void SetCover(CControlUI *cover);
     virtual const CWideString &GetText() const;
     virtual void SetText(const wchar_t *text);
@@ -144,6 +146,8 @@ public:
     virtual bool IsKeyboardEnabled() const;
     virtual void SetKeyboardEnabled(bool enabled = true);
     virtual bool IsFocused() const;
+    // Takes the focus in the window that holds the control; a control no window holds (handed
+    // back, queued for deletion) gets none.
     virtual void SetFocus();
     virtual bool IsFloat() const;
     virtual void SetFloat(bool floating = true);
@@ -215,7 +219,12 @@ public:
     const RECT &GetPaintRect() const { return m_paintRect; }
 
     // Listener lists. Parameters: the control for init, destroy, size, paint and post-paint;
-    // the ControlEvent for event; the NotifyMessage for notify.
+    // the ControlEvent for event; the NotifyMessage for notify. Destroy listeners run once:
+    // when a window goes, those of its tree run first, while the whole tree is there (a
+    // listener may use its control's container and siblings); otherwise as the control is
+    // destroyed. Init listeners run as the control joins a window's tree; one that removes,
+    // moves or deletes its own control takes it out of the container that was adding it, whose
+    // Add or AddAt then gives false.
     CDelegateList InitListeners;
     CDelegateList DestroyListeners;
     CDelegateList SizeListeners;
@@ -319,6 +328,9 @@ private:
 
     void ClearLifeChecks();
     void DeleteNow();
+    // Runs the destroy listeners, once: at its window's end, before anything of the window's
+    // tree is destroyed, or else as the control is destroyed.
+    void InvokeDestroyListeners();
 
     LifeCheck *m_lifeChecks = nullptr;
     // Delete came while the framework's code ran: detached, freed once that code returned.
@@ -327,6 +339,7 @@ private:
     CWindowManagerUI *m_cleanupQueue = nullptr;
     // Place in the list of controls bound to its window.
     int m_boundSlot = -1;
+    bool m_destroyListenersRan = false;
 };
 
 } // namespace SkinUI

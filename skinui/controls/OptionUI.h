@@ -30,6 +30,8 @@ public:
 
     bool IsSelected() const { return m_selected; }
     const CWideString &GetGroup() const { return m_group; }
+    // Leaves the group it was in and joins the group of that name in the window that holds
+    // the option; a window that does not hold it keeps it in no group.
     void SetGroup(const wchar_t *group);
 
 protected:

@@ -24,7 +24,7 @@ WORD LowKeys(WPARAM wParam)
 CControlUI *CWindowManagerUI::ControlAtPointOfThisManager(POINT point) const
 {
     CControlUI *control = FindControlAtPoint(point);
-    return control && control->GetManager() == this ? control : nullptr;
+    return Holds(control) ? control : nullptr;
 }
 
 bool CWindowManagerUI::StoreMouseFromFilter(UINT message, LPARAM lParam)
@@ -373,7 +373,7 @@ bool CWindowManagerUI::HandleMouseMove(WPARAM wParam, LPARAM lParam)
     // A point over another manager's control is not ours; a point over nothing (the leave
     // message sends (-1, -1)) still ends the hover.
     CControlUI *underMouse = FindControlAtPoint(m_mousePoint);
-    if (underMouse && underMouse->GetManager() != this)
+    if (underMouse && !Holds(underMouse))
         return false;
     if (!m_captured) {
         CControlUI *candidate = underMouse;

@@ -111,6 +111,8 @@ void CWindowManagerUI::SendNotify(NotifyMessage &message, bool async)
         return;
     }
     auto *copy = new NotifyMessage(message);
+    if (!Holds(copy->sender))
+        copy->sender = nullptr;
     if (!m_notifyQueue.Add(copy)) {
         delete copy;
         return;
@@ -177,7 +179,7 @@ void CWindowManagerUI::DeleteDelayedCleanups()
 
 void CWindowManagerUI::AddDelayedCleanup(CControlUI *control)
 {
-    if (!control || control->m_cleanupQueue || control->m_deleteLater)
+    if (!Holds(control))
         return;
     FrameScope frames;
     // Taken out of its parent's account by the caller; what the window keeps of it goes now.
@@ -218,8 +220,10 @@ void CWindowManagerUI::ForgetControl(CControlUI *control)
         m_focus = nullptr;
     KillControlTimers(control);
     const CWideString &name = control->GetName();
-    if (!name.IsEmpty() && m_controlsByName.Find(name.GetData(), false) == control)
+    if (!name.IsEmpty() && m_controlsByName.Find(name.GetData(), false) == control) {
         m_controlsByName.Remove(name.GetData());
+        ReindexName(name.GetData(), control);
+    }
     for (int i = 0; i < m_notifyQueue.GetCount(); ++i) {
         auto *message = static_cast<NotifyMessage *>(m_notifyQueue[i]);
         if (message->sender == control)
@@ -243,11 +247,13 @@ void CWindowManagerUI::ForgetFromOptionGroups(CControlUI *control)
         RemoveOptionGroup(group.GetData(), control);
 }
 
-// A forgotten control must not be reached again through any list of the manager.
+// A forgotten control must not be reached again through any list of the manager. The
+// delayed clean-up list is not one of them: a control there keeps it in m_cleanupQueue and
+// leaves it as it goes, and looking there for every control a removal releases would cost
+// the square of the controls removed at once.
 void CWindowManagerUI::ForgetFromLists(CControlUI *control)
 {
-    CPointerArray *lists[] = {&m_mouseLeaveListeners, &m_postPaintControls, &m_delayedCleanup,
-                              &m_layoutScratch};
+    CPointerArray *lists[] = {&m_mouseLeaveListeners, &m_postPaintControls, &m_layoutScratch};
     for (CPointerArray *list : lists) {
         for (int index = list->Find(control); index >= 0; index = list->Find(control))
             list->Remove(index);
@@ -282,6 +288,8 @@ bool CWindowManagerUI::IsWindowsTimerIdInUse(UINT id) const
 
 bool CWindowManagerUI::SetTimer(CControlUI *control, UINT localId, UINT elapse)
 {
+    if (!Holds(control))
+        return false;
     if (TimerEntry *entry = FindTimer(control, localId)) {
         if (!entry->killed)
             return false;
@@ -368,12 +376,15 @@ void CWindowManagerUI::SetFocus(CControlUI *control, bool focusWindow)
     if (m_focus) {
         HeldControl losing(*this, m_focus);
         ControlEvent event = FocusEvent(EventKillFocus, control);
-        losing->Event(event);
-        if (losing)
-            SendNotify(losing.Get(), L"killfocus");
+        if (losing) {
+            losing->Event(event);
+            // Its handlers may have taken it away.
+            if (losing)
+                SendNotify(losing.Get(), L"killfocus");
+        }
         m_focus = nullptr;
     }
-    if (gaining && gaining->GetManager() == this && gaining->IsVisible() && gaining->IsEnabled()) {
+    if (gaining && gaining->IsVisible() && gaining->IsEnabled()) {
         m_focus = gaining.Get();
         ControlEvent event = FocusEvent(EventSetFocus, gaining.Get());
         gaining->Event(event);
@@ -424,20 +435,24 @@ void CWindowManagerUI::SetFocusDeferred(CControlUI *control)
     FrameScope frames;
     if (!m_noActivate && m_paintWindow)
         ::SetFocus(m_paintWindow);
-    if (!control)
+    if (!Holds(control))
         return;
     HeldControl gaining(*this, control);
     if (m_focus) {
         HeldControl losing(*this, m_focus);
         ControlEvent event = FocusEvent(EventKillFocus, control);
-        losing->Event(event);
-        if (losing)
-            SendNotify(losing.Get(), L"killfocus");
+        if (losing) {
+            losing->Event(event);
+            // Its handlers may have taken it away.
+            if (losing)
+                SendNotify(losing.Get(), L"killfocus");
+        }
         m_focus = nullptr;
     }
     if (!gaining)
         return;
-    m_focus = FindTabStop(gaining.Get(), false);
+    CControlUI *before = FindTabStop(gaining.Get(), false);
+    m_focus = Holds(before) ? before : nullptr;
     m_focusNeeded = true;
     if (m_root)
         m_root->MarkNeedsLayout();

@@ -61,6 +61,12 @@ bool RemoveFirst(CPointerArray &list, void *item)
     return index >= 0 && list.Remove(index);
 }
 
+// The parent holds the control already, as a child or as its cover.
+bool IsHeldBy(const CControlUI *control, const CControlUI *parent)
+{
+    return control->GetParent() == parent || parent->GetCover() == control;
+}
+
 } // namespace
 
 CWindowManagerUI::CWindowManagerUI()
@@ -115,6 +121,7 @@ void CWindowManagerUI::Init(HWND window, const wchar_t *name)
 CWindowManagerUI::~CWindowManagerUI()
 {
     FrameScope frames;
+    InvokeTreeDestroyListeners();
     DeleteDelayedCleanups();
     DeleteQueuedNotifications();
     m_controlsByName.RemoveAll();
@@ -139,6 +146,26 @@ CWindowManagerUI::~CWindowManagerUI()
         ReleaseDC(m_paintWindow, m_paintDC);
     CPointerArray &managers = ManagerProcessState::Get().managers;
     RemoveFirst(managers, this);
+}
+
+// The destroy listeners of the tree run while it is whole, children before their parent as
+// the tree is destroyed, and not again: a listener may use its control's container and
+// siblings. A control that an earlier listener took away goes its own way, listeners and all.
+void CWindowManagerUI::InvokeTreeDestroyListeners()
+{
+    if (!m_root)
+        return;
+    std::vector<CControlUI *> tree;
+    m_root->FindControl(
+        [](CControlUI *visited, void *data) -> CControlUI * {
+            static_cast<std::vector<CControlUI *> *>(data)->push_back(visited);
+            return nullptr;
+        },
+        &tree, 0);
+    for (CControlUI *control : tree) {
+        if (Holds(control))
+            control->InvokeDestroyListeners();
+    }
 }
 
 void CWindowManagerUI::DeleteSurfaces()
@@ -230,7 +257,10 @@ bool CWindowManagerUI::InitControls(CControlUI *control, CControlUI *parent)
     FrameScope frames;
     if (!control)
         return false;
-    control->SetManager(this, parent ? parent : control->GetParent(), true);
+    CControlUI *holder = parent ? parent : control->GetParent();
+    if (control != m_root && !(Holds(holder) && IsHeldBy(control, holder)))
+        return false;
+    control->SetManager(this, holder, true);
     RegisterNames(control);
     return true;
 }
@@ -241,8 +271,9 @@ void CWindowManagerUI::RegisterNames(CControlUI *control)
         [](CControlUI *visited, void *data) -> CControlUI * {
             auto *manager = static_cast<CWindowManagerUI *>(data);
             const CWideString &name = visited->GetName();
-            // A combo box's items lent to its open drop-down belong to the drop-down's window.
-            if (!name.IsEmpty() && visited->GetManager() == manager)
+            // A combo box's items lent to its open drop-down belong to the drop-down's window,
+            // and a control an init listener queued for deletion to none.
+            if (!name.IsEmpty() && manager->Holds(visited))
                 manager->m_controlsByName.Set(name.GetData(), visited);
             return nullptr;
         },
@@ -266,22 +297,26 @@ CControlUI *CWindowManagerUI::FindControlAtPoint(POINT point) const
 
 void CWindowManagerUI::IndexName(CControlUI *control, const wchar_t *oldName)
 {
-    if (!control || control->GetManager() != this)
+    if (!Holds(control))
         return;
     if (oldName && *oldName) {
-        if (control->m_boundSlot >= 0)
-            CountName(oldName, -1);
+        CountName(oldName, -1);
         if (m_controlsByName.Find(oldName, false) == control) {
             m_controlsByName.Remove(oldName);
-            ReindexName(oldName);
+            ReindexName(oldName, control);
         }
     }
     const CWideString &name = control->GetName();
     if (name.IsEmpty())
         return;
-    if (control->m_boundSlot >= 0)
-        CountName(name.GetData(), +1);
+    CountName(name.GetData(), +1);
     m_controlsByName.Set(name.GetData(), control);
+}
+
+bool CWindowManagerUI::Holds(const CControlUI *control) const
+{
+    return control != nullptr && control->m_manager == this && control->m_boundSlot >= 0 &&
+           !control->m_deleteLater;
 }
 
 void CWindowManagerUI::BindControl(CControlUI *control)
@@ -299,11 +334,13 @@ void CWindowManagerUI::TakeOffCleanup(CControlUI *control)
     control->m_cleanupQueue = nullptr;
 }
 
-// Everything the window keeps of the control goes, and it is no more bound to the window.
+// The control is no more bound to the window, and everything the window keeps of it goes.
+// Unbound first: what runs while the window forgets it (a capture given back reaches the
+// message filters) can no longer register it.
 void CWindowManagerUI::ReleaseControl(CControlUI *control)
 {
-    ForgetControl(control);
     UnbindControl(control);
+    ForgetControl(control);
     if (m_root == control)
         m_root = nullptr;
 }
@@ -335,12 +372,12 @@ void CWindowManagerUI::CountName(const wchar_t *name, int change)
         m_nameCounts.Set(name, reinterpret_cast<void *>(count));
 }
 
-void CWindowManagerUI::ReindexName(const wchar_t *name)
+void CWindowManagerUI::ReindexName(const wchar_t *name, const CControlUI *except)
 {
     if (!m_nameCounts.Find(name, false))
         return;
     for (CControlUI *control : m_boundControls) {
-        if (control->GetName() == name) {
+        if (control != except && control->GetName() == name) {
             m_controlsByName.Set(name, control);
             return;
         }
@@ -361,7 +398,7 @@ void CWindowManagerUI::ReleaseBoundControls()
 
 bool CWindowManagerUI::RenameControl(CControlUI *control, const wchar_t *name)
 {
-    if (!control || control->GetManager() != this || !name || !*name)
+    if (!Holds(control) || !name || !*name)
         return false;
     if (control->GetName() == name)
         return true;
@@ -373,7 +410,7 @@ bool CWindowManagerUI::RenameControl(CControlUI *control, const wchar_t *name)
 }
 
 CWindowManagerUI::HeldControl::HeldControl(CWindowManagerUI &manager, CControlUI *control)
-    : m_manager(manager), m_control(control)
+    : m_manager(manager), m_control(manager.Holds(control) ? control : nullptr)
 {
     m_manager.m_heldControls.Add(this);
 }
@@ -427,7 +464,7 @@ bool CWindowManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator *acceler
 
 bool CWindowManagerUI::AddPostPaint(CControlUI *control)
 {
-    return control && m_postPaintControls.Add(control);
+    return Holds(control) && m_postPaintControls.Add(control);
 }
 
 bool CWindowManagerUI::RemovePostPaint(CControlUI *control)
@@ -437,7 +474,7 @@ bool CWindowManagerUI::RemovePostPaint(CControlUI *control)
 
 bool CWindowManagerUI::AddMouseLeaveListener(CControlUI *control)
 {
-    if (!control || m_mouseLeaveListeners.Find(control) >= 0)
+    if (!Holds(control) || m_mouseLeaveListeners.Find(control) >= 0)
         return false;
     return m_mouseLeaveListeners.Add(control);
 }
@@ -449,7 +486,7 @@ bool CWindowManagerUI::RemoveMouseLeaveListener(CControlUI *control)
 
 bool CWindowManagerUI::AddNativeWindow(CControlUI *control, HWND window)
 {
-    if (!control || !window)
+    if (!Holds(control) || !window)
         return false;
     RECT rect = GetNativeWindowRect(window);
     Invalidate(rect);
@@ -485,7 +522,7 @@ RECT CWindowManagerUI::GetNativeWindowRect(HWND window) const
 
 bool CWindowManagerUI::AddOptionGroup(const wchar_t *group, CControlUI *control)
 {
-    if (!group || !control)
+    if (!group || !Holds(control))
         return false;
     auto *members = static_cast<CPointerArray *>(m_optionGroups.Find(group, true));
     if (members) {

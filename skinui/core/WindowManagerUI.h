@@ -45,17 +45,29 @@ public:
     // ---- Life cycle and tree ----
     void Init(HWND window, const wchar_t *name = nullptr);
     bool AttachRootControl(CControlUI *root);
+    // Binds a control that its parent (the one given, or its own) holds already, as a child or
+    // a cover, and the parent is held here; false, binding nothing, for any other control.
     bool InitControls(CControlUI *control, CControlUI *parent = nullptr);
     CControlUI *FindControlByName(const wchar_t *name) const;
     CControlUI *FindControlAtPoint(POINT point) const;
+    // False for a control this window does not hold.
     bool RenameControl(CControlUI *control, const wchar_t *name);
-    // Keeps the name index in step with a control of this manager: the entry of its old name
-    // goes when it is the control's, and its present name leads to it.
+    // Keeps the name index in step with a control this window holds: the entry of its old
+    // name goes when it is the control's, and its present name leads to it.
     void IndexName(CControlUI *control, const wchar_t *oldName);
     void ForgetControl(CControlUI *control);
 
+    // Whether this window's tree holds the control: it is bound here (it joined the window's
+    // tree, or a tree the dialog builder builds for the window) and is not on its way to
+    // deletion. Every function of the window that keeps a pointer to a control asks this, and
+    // takes no other control (one of another window, one handed back, queued for deletion or
+    // not yet added): a control that leaves or goes is released from everything its window
+    // keeps of it, so the window then keeps nothing of it.
+    bool Holds(const CControlUI *control) const;
+
     // A control the manager's code goes on with after calling it: forgetting the control
-    // (it is deleted, taken out or moved by a handler) makes the reference null.
+    // (it is deleted, taken out or moved by a handler) makes the reference null, and so is
+    // a reference to a control this window does not hold.
     class HeldControl
     {
     public:
@@ -97,6 +109,8 @@ public:
     const ImageDescriptor &GetLayeredImage() const { return m_layeredImage; }
 
     // ---- Registration lists (registrations stay owned by the caller) ----
+    // The registrations of a control (post-paint, mouse-leave, native window, option group)
+    // refuse, with false, a control this window does not hold (Holds); they go when it leaves.
     bool AddNotifier(INotifyUI *notifier);
     bool RemoveNotifier(INotifyUI *notifier);
     bool AddMessageFilter(IMessageFilterUI *filter);
@@ -202,17 +216,23 @@ public:
     static WORD GetModifierKeyState();
 
     // ---- Notifications, timers, focus and delayed clean-up ----
+    // A queued notification keeps its sender only while this window holds it: from a sender
+    // it does not hold, or one that leaves before the queue is drained, it comes without one.
     void SendNotify(CControlUI *sender, const wchar_t *type, WPARAM wParam = 0, LPARAM lParam = 0,
                     bool async = false);
     void SendNotify(NotifyMessage &message, bool async = false);
+    // False for a control this window does not hold.
     bool SetTimer(CControlUI *control, UINT localId, UINT elapse);
     bool KillTimer(CControlUI *control, UINT localId);
     int KillControlTimers(CControlUI *control);
     void RemoveAllTimers();
+    // A control this window does not hold gets no focus: as for none, the focused control
+    // loses it; deferred, nothing changes.
     void SetFocus(CControlUI *control, bool focusWindow = true);
     void SetFocusDeferred(CControlUI *control);
     bool MoveFocusToNextTabStop(bool forward = true);
-    // Queues a control for deletion after the current message. The control is released from
+    // Queues a control for deletion after the current message: one this window holds, that
+    // its holder has just let go (any other is left as it is). The control is released from
     // the window at once (its names, focus, timers, registrations go) and keeps only its
     // pointer to the window that deletes it; a queued control is refused by every container
     // and window (AttachRootControl as well) until it is deleted.
@@ -228,10 +248,11 @@ private:
     void UnbindControl(CControlUI *control);
     void TakeOffCleanup(CControlUI *control);
     void ReleaseBoundControls();
+    void InvokeTreeDestroyListeners();
     void CountName(const wchar_t *name, int change);
-    // Gives the name back to a control of the window that still bears it, when the index
-    // holds nobody under it.
-    void ReindexName(const wchar_t *name);
+    // Gives the name back to a control of the window that still bears it (but the one
+    // excepted), when the index holds nobody under it.
+    void ReindexName(const wchar_t *name, const CControlUI *except = nullptr);
 
     // A window size a skin asks for, no larger than all the screens together: a window wider
     // than any screen shows nothing more, and painting it costs in proportion to its size.

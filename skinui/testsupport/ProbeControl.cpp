@@ -64,6 +64,8 @@ ProbeParent::~ProbeParent()
 void ProbeParent::Add(CControlUI *child, RECT relative)
 {
     m_children.push_back(Child{child, relative});
+    // It is this parent's from here on, as a container's child is, and then joins the window.
+    child->SetManager(nullptr, this, false);
     if (m_manager)
         m_manager->InitControls(child, this);
     if (!IsVisible())

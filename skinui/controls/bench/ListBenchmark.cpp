@@ -1,13 +1,18 @@
 // The list family at scale: a step of selecting, scrolling and expanding in a list and a
 // tree view of 100 and of 10,000 items, each step with the window's repaint, timed and
 // printed side by side (the median and the slowest step) so that the growth shows; then the
-// build of 10,000 items from a skin and in code, in processor time. Each line carries the
-// machine's load as it ended. Ends with 1 when a step at 10,000 items takes more than 50 ms
-// typically (median) or 100 ms at worst, a build takes more than a second of processor time,
-// or a step did not do what it stands for. Runs under Wine through scripts/bench-lists.sh.
+// build of 10,000 items from a skin and in code, in processor time; then the removal of
+// 10,000 and of 30,000 items from a list, a tree and a plain layout in a window (all at once,
+// one by one from the last, and with their container), in processor time, with its growth.
+// Each line carries the machine's load as it ended. Ends with 1 when a step at 10,000 items
+// takes more than 50 ms typically (median) or 100 ms at worst, a build takes more than a
+// second of processor time, a removal of 30,000 items more than six times that of 10,000
+// (three times is in proportion, nine with the square), or a step did not do what it stands
+// for. Runs under Wine through scripts/bench-lists.sh.
 
 #include "CheckBoxUI.h"
 #include "ContainerUI.h"
+#include "ItemRemovals.h"
 #include "LargeLists.h"
 #include "ListContainerElementUI.h"
 #include "ListLabelElementUI.h"
@@ -36,6 +41,12 @@ const double kMedianLimitMs = 50.0;
 const double kSlowestLimitMs = 100.0;
 const double kBuildLimitMs = 1000.0;
 const int kRepetitions = 15;
+const int kRemovedFew = 10000;
+const int kRemovedMany = 30000;
+// Three times the items take three times as long in proportion, nine times with the square.
+const double kRemovalGrowthLimit = 6.0;
+// Below this much processor time the clock's ticks (Wine's are 10 ms) make the growth noise.
+const double kRemovalNoiseMs = 50.0;
 
 double NowMs()
 {
@@ -284,6 +295,48 @@ std::vector<BuildRow> MeasureBuilds()
     return rows;
 }
 
+// ---- Removals ----
+
+struct RemovalRow
+{
+    const char *what;
+    RemovalTiming few;
+    RemovalTiming many;
+    std::string load;
+};
+
+std::vector<RemovalRow> MeasureRemovals()
+{
+    struct Removal
+    {
+        const char *what;
+        std::function<CContainerUI *(int count)> make;
+        RemovalWay way;
+    };
+    auto list = [](int count) { return static_cast<CContainerUI *>(NewList(count, false)); };
+    auto tree = [](int count) { return static_cast<CContainerUI *>(NewTree(count, kFolderSize)); };
+    const Removal removals[] = {
+        {"list all", list, RemovalWay::All},
+        {"list each", list, RemovalWay::EachFromTheLast},
+        {"list deleted", list, RemovalWay::WithTheOwner},
+        {"tree all", tree, RemovalWay::All},
+        {"tree each", tree, RemovalWay::EachFromTheLast},
+        {"tree deleted", tree, RemovalWay::WithTheOwner},
+        {"layout all", NewButtonLayout, RemovalWay::All},
+        {"layout each", NewButtonLayout, RemovalWay::EachFromTheLast},
+        {"layout deleted", NewButtonLayout, RemovalWay::WithTheOwner},
+    };
+    std::vector<RemovalRow> rows;
+    for (const Removal &removal : removals) {
+        const RemovalTiming few =
+            TimeRemoval([&] { return removal.make(kRemovedFew); }, removal.way);
+        const RemovalTiming many =
+            TimeRemoval([&] { return removal.make(kRemovedMany); }, removal.way);
+        rows.push_back(RemovalRow{removal.what, few, many, Load()});
+    }
+    return rows;
+}
+
 } // namespace
 
 int main()
@@ -336,6 +389,31 @@ int main()
                 "the owner one of them; each build under %.0f ms of processor time, but for "
                 "items inserted before others, which renumbers the items after them\n",
                 kBuildLimitMs);
+    std::fflush(stdout);
+
+    std::printf("\n%-15s %23s %8s %23s %8s %6s\n", "removal", "removal cpu ms", "growth",
+                "deletions after cpu ms", "growth", "load");
+    std::printf("%-15s %11s %11s %8s %11s %11s\n", "", "10000", "30000", "", "10000", "30000");
+    auto growth = [](double few, double many) { return few > 0.0 ? many / few : 0.0; };
+    for (const RemovalRow &row : MeasureRemovals()) {
+        const double few = row.few.removalCpuMs;
+        const double many = row.many.removalCpuMs;
+        const double fewDeleted = row.few.deletionCpuMs;
+        const double manyDeleted = row.many.deletionCpuMs;
+        std::printf("%-15s %11.0f %11.0f %7.1fx %11.0f %11.0f %7.1fx %6s\n", row.what, few, many,
+                    growth(few, many), fewDeleted, manyDeleted, growth(fewDeleted, manyDeleted),
+                    row.load.c_str());
+        const bool tooSteep = many > kRemovalNoiseMs && many > kRemovalGrowthLimit * few;
+        const bool emptied = row.few.emptied && row.many.emptied;
+        if (!emptied)
+            std::printf("%-15s did not remove everything\n", row.what);
+        if (tooSteep || !emptied)
+            ++missed;
+    }
+    std::printf("removed from a window with deferred deletion: the removal, then the deletions "
+                "when the window's messages are handled; a removal of 30000 items at most %.0f "
+                "times the time of 10000\n",
+                kRemovalGrowthLimit);
     std::printf("%s\n", missed ? "MISSED" : "ok");
     std::fflush(stdout);
     return missed ? 1 : 0;

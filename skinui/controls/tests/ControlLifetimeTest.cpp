@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <functional>
 #include <memory>
@@ -300,6 +301,15 @@ TEST(ControlLifetime, AControlHeldElsewhereIsRefused)
     EXPECT_FALSE(secondRoot->Add(first.Manager().GetRoot())) << "another window's root";
     EXPECT_FALSE(second.Manager().AttachRootControl(Named(first, L"left")))
         << "a child as another window's root";
+    Container(first, L"right")->SetCover(button);
+    EXPECT_EQ(nullptr, Container(first, L"right")->GetCover()) << "a cover, the same window";
+    secondRoot->SetCover(button);
+    EXPECT_EQ(nullptr, secondRoot->GetCover()) << "a cover, another window";
+    auto *loose = new CVerticalLayoutUI;
+    auto *inLoose = new CButtonUI;
+    ASSERT_TRUE(loose->Add(inLoose));
+    EXPECT_FALSE(secondRoot->Add(inLoose)) << "held by a container outside any window";
+    delete loose;
     EXPECT_EQ(Named(first, L"left"), button->GetParent());
     EXPECT_EQ(0, Container(first, L"right")->GetCount());
     EXPECT_EQ(0, secondRoot->GetCount());
@@ -916,6 +926,8 @@ TEST(ControlLifetime, AControlQueuedForDeletionIsRefused)
         ASSERT_TRUE(Container(window, L"box")->Remove(b));
         EXPECT_FALSE(home->Add(b));
         EXPECT_EQ(1, home->GetCount());
+        home->SetCover(b);
+        EXPECT_EQ(nullptr, home->GetCover()) << "as a cover";
         window.PumpPending();
         EXPECT_TRUE(freed.Contains(b));
         window.PaintWindow();
@@ -943,6 +955,91 @@ TEST(ControlLifetime, AControlQueuedForDeletionIsRefused)
         window.MouseMove(30, 25);
         window.PaintWindow();
     }
+}
+
+// An init listener that takes its own control out of the container it is being added to: the
+// control is left out, deleted or handed back as the removal says, and the container refuses
+// it.
+TEST(ControlLifetime, AnInitListenerThatRemovesItsOwnControlLeavesItOut)
+{
+    for (bool handBack : {false, true}) {
+        SCOPED_TRACE(handBack ? "Remove(control, true)" : "Remove(control)");
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        CContainerUI *home = Container(window, L"home");
+        auto *added = new CButtonUI;
+        added->SetName(L"added");
+        int inits = 0;
+        int removed = 0;
+        Listener removeIt([&](void *) {
+            if (inits++ == 0 && home->Remove(added, handBack))
+                ++removed;
+            return true;
+        });
+        added->InitListeners.Add(removeIt.Delegate());
+        EXPECT_FALSE(home->Add(added));
+        EXPECT_EQ(1, removed);
+        EXPECT_EQ(2, home->GetCount());
+        EXPECT_EQ(nullptr, Named(window, L"added"));
+        if (handBack) {
+            EXPECT_EQ(nullptr, added->GetManager());
+            EXPECT_EQ(nullptr, added->GetParent());
+            EXPECT_TRUE(home->Add(added)) << "added again";
+            EXPECT_EQ(added, Named(window, L"added"));
+        } else {
+            window.PumpPending();
+            EXPECT_TRUE(freed.Contains(added));
+        }
+        window.PaintWindow();
+    }
+}
+
+// When a window goes, the destroy listeners of its controls find the tree whole: the
+// container and the siblings of their control are there, and still in place.
+TEST(ControlLifetime, DestroyListenersAtAWindowsCloseFindTheTreeWhole)
+{
+    FreedMemoryWatch freed;
+    auto window = std::make_unique<TestWindow>(200, 100);
+    ASSERT_NE(nullptr,
+              window->AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                 L"<VerticalLayout name=\"box\"><Button name=\"b0\"/>"
+                                 L"<Button name=\"b1\"/><Button name=\"b2\"/></VerticalLayout>"
+                                 L"</VerticalLayout></Window>"));
+    window->Show();
+    window->PaintWindow();
+    CControlUI *home = Named(*window, L"home");
+    CControlUI *box = Named(*window, L"box");
+    const std::vector<CControlUI *> buttons = {Named(*window, L"b0"), Named(*window, L"b1"),
+                                               Named(*window, L"b2")};
+    auto nameOf = [&](CControlUI *control) {
+        return freed.Contains(control) ? std::wstring(L"(freed)")
+                                       : std::wstring(control->GetName().GetData());
+    };
+    // Each listener reads its control's container and the box's buttons, through the pointers
+    // kept before the window went.
+    std::vector<std::wstring> seen;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    auto listen = [&](CControlUI *control, CControlUI *container) {
+        listeners.push_back(std::make_unique<Listener>([&, control, container](void *) {
+            std::wstring line = nameOf(control) + L" in " + nameOf(container) + L":";
+            for (CControlUI *button : buttons)
+                line += L" " + nameOf(button);
+            if (control->GetParent() != container)
+                line += L" (out of its container)";
+            seen.push_back(line);
+            return true;
+        }));
+        control->DestroyListeners.Add(listeners.back()->Delegate());
+    };
+    listen(box, home);
+    for (CControlUI *button : buttons)
+        listen(button, box);
+    window.reset();
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::wstring> expected = {L"b0 in box: b0 b1 b2", L"b1 in box: b0 b1 b2",
+                                                L"b2 in box: b0 b1 b2", L"box in home: b0 b1 b2"};
+    EXPECT_EQ(expected, seen);
 }
 
 // One notifier deletes the sender at once; the later notifiers of the same message get a

@@ -1,6 +1,7 @@
 #include "CheckBoxUI.h"
 #include "Delegate.h"
 #include "HorizontalLayoutUI.h"
+#include "ItemRemovals.h"
 #include "LabelUI.h"
 #include "LargeLists.h"
 #include "ListBodyUI.h"
@@ -18,6 +19,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -428,6 +430,64 @@ TEST(ListScale, TenThousandItemsBuildInTimeInProportionToTheirNumber)
         ASSERT_NE(nullptr, Owner(window)) << build.what;
         EXPECT_EQ(build.items, Owner(window)->GetCount()) << build.what;
         EXPECT_LT(cpuMs, kBuildCpuLimitMs) << build.what;
+    }
+}
+
+// ---- Removals ----
+
+// Removing items from a window (deferred deletion, the containers' default) takes time in
+// proportion to their number, all at once or one by one: 40,000 items removed from one owner
+// take about as long as from four owners of 10,000 each, where a cost that grows with the
+// square takes four times as long. The owners are hidden, so that what a removal repaints does
+// not hide the growth; the deletions that follow when the window's messages are handled are not
+// counted (under Wine, freeing many blocks in the reverse order of their making costs more than
+// in proportion).
+TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
+{
+    const int kParts = 4;
+    const int kFew = 10000;
+    const int kMany = kParts * kFew;
+    const double kGrowthLimit = 2.0;
+    // Below three of Wine's 10 ms ticks, a time is mostly the clock's rounding.
+    const double kLeastMs = 30.0;
+    auto hidden = [](CContainerUI *owner) {
+        owner->SetVisible(false);
+        return owner;
+    };
+    auto list = [&](int count) {
+        auto *list = new CListUI;
+        for (int i = 0; i < count; ++i) {
+            auto *item = new CListLabelElementUI;
+            item->SetText(L"item");
+            list->Add(item);
+        }
+        return hidden(list);
+    };
+    auto layout = [&](int count) { return hidden(NewButtonLayout(count)); };
+    struct Removal
+    {
+        const char *what;
+        std::function<CContainerUI *(int count)> make;
+        RemovalWay way;
+    };
+    const Removal removals[] = {
+        {"a list's RemoveAll", list, RemovalWay::All},
+        {"a list's items one by one", list, RemovalWay::EachFromTheLast},
+        {"a layout's RemoveAll", layout, RemovalWay::All},
+        {"a layout's children one by one", layout, RemovalWay::EachFromTheLast},
+    };
+    for (const Removal &removal : removals) {
+        double parts = 0.0;
+        for (int part = 0; part < kParts; ++part) {
+            const RemovalTiming few = TimeRemoval([&] { return removal.make(kFew); }, removal.way);
+            EXPECT_TRUE(few.emptied) << removal.what;
+            parts += few.removalCpuMs;
+        }
+        const RemovalTiming many = TimeRemoval([&] { return removal.make(kMany); }, removal.way);
+        EXPECT_TRUE(many.emptied) << removal.what;
+        EXPECT_LT(many.removalCpuMs, kGrowthLimit * std::max(parts, kLeastMs))
+            << removal.what << ": " << kMany << " items in " << many.removalCpuMs << " ms, "
+            << kParts << " times " << kFew << " in " << parts << " ms";
     }
 }
 

@@ -48,7 +48,9 @@ TEST(WindowManagerRegistration, ListsRefuseNullsAndDuplicatesAsEachListSays)
     CWindowManagerUI &manager = window.Manager();
     FakeNotifier notifier;
     FakeFilter filter;
-    ProbeControl control(L"probe");
+    // The window's root: a window registers only a control it holds.
+    auto *control = new ProbeControl(L"probe");
+    window.Attach(control);
 
     EXPECT_FALSE(manager.AddNotifier(nullptr));
     EXPECT_FALSE(manager.AddMessageFilter(nullptr));
@@ -56,8 +58,8 @@ TEST(WindowManagerRegistration, ListsRefuseNullsAndDuplicatesAsEachListSays)
     EXPECT_FALSE(manager.AddPostPaint(nullptr));
     EXPECT_FALSE(manager.AddMouseLeaveListener(nullptr));
     EXPECT_FALSE(manager.AddNativeWindow(nullptr, window.Handle()));
-    EXPECT_FALSE(manager.AddNativeWindow(&control, nullptr));
-    EXPECT_FALSE(manager.AddOptionGroup(nullptr, &control));
+    EXPECT_FALSE(manager.AddNativeWindow(control, nullptr));
+    EXPECT_FALSE(manager.AddOptionGroup(nullptr, control));
 
     EXPECT_TRUE(manager.AddNotifier(&notifier));
     EXPECT_TRUE(manager.RemoveNotifier(&notifier));
@@ -65,16 +67,16 @@ TEST(WindowManagerRegistration, ListsRefuseNullsAndDuplicatesAsEachListSays)
 
     HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, window.Handle(),
                                  nullptr, nullptr, nullptr);
-    EXPECT_TRUE(manager.AddNativeWindow(&control, child));
-    EXPECT_FALSE(manager.AddNativeWindow(&control, child)) << "registered before";
+    EXPECT_TRUE(manager.AddNativeWindow(control, child));
+    EXPECT_FALSE(manager.AddNativeWindow(control, child)) << "registered before";
     EXPECT_TRUE(manager.RemoveNativeWindow(child));
     EXPECT_FALSE(manager.RemoveNativeWindow(child));
 
-    EXPECT_TRUE(manager.AddOptionGroup(L"group", &control));
-    EXPECT_FALSE(manager.AddOptionGroup(L"group", &control));
+    EXPECT_TRUE(manager.AddOptionGroup(L"group", control));
+    EXPECT_FALSE(manager.AddOptionGroup(L"group", control));
     ASSERT_NE(nullptr, manager.GetOptionGroup(L"group"));
     EXPECT_EQ(1, manager.GetOptionGroup(L"group")->GetCount());
-    EXPECT_TRUE(manager.RemoveOptionGroup(L"group", &control));
+    EXPECT_TRUE(manager.RemoveOptionGroup(L"group", control));
     EXPECT_EQ(nullptr, manager.GetOptionGroup(L"group")) << "the last member takes the group";
 
     // A message filter that handles a mouse message still moves the manager's mouse point.
