@@ -187,6 +187,8 @@ UINT CWindowWnd::ShowModal()
         EnableWindow(owner, TRUE);
         ::SetFocus(owner);
     }
+    // What the window's last messages deleted waits for a turn of a loop that may never come.
+    FrameScope::ReleaseIfIdle();
     if (quit)
         PostQuitMessage(static_cast<int>(quitCode));
     return result;

@@ -27,6 +27,7 @@ public:
                 const RECT &rect, HMENU menu = nullptr);
     void ShowWindow(bool show = true, bool takeFocus = true);
     // Runs a message loop until the window is gone; the result is the one given to Close.
+    // What the window's handlers deleted is given back when the loop ends, at the latest.
     UINT ShowModal();
     void Close(UINT result = IDOK);
     void CenterWindow();

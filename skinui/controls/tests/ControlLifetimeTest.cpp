@@ -10,6 +10,7 @@
 #include "RichEditUI.h"
 #include "TabLayoutUI.h"
 #include "TestWindow.h"
+#include "TreeViewUI.h"
 #include "VerticalLayoutUI.h"
 #include "WindowImplBase.h"
 
@@ -174,6 +175,7 @@ TEST(ControlLifetime, AListItemDeletedAtOnceByItsActivationGoesNoFurther)
                              [&](NotifyMessage &message) { list->Remove(message.sender); });
             activation.second(window);
         }
+        window.PumpPending();
         EXPECT_TRUE(freed.Contains(item)) << "deleted at once";
         EXPECT_EQ(1, list->GetCount());
         window.LeftUp(50, 30);
@@ -421,9 +423,9 @@ TEST(ControlLifetime, AComboDeletedFromItsOwnDropDownEndsIt)
                          [&](NotifyMessage &message) { home->Remove(message.sender); });
         SendMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
     }
-    EXPECT_TRUE(freed.Contains(combo));
     EXPECT_FALSE(IsWindow(popup));
     window.PumpPending();
+    EXPECT_TRUE(freed.Contains(combo));
     window.MouseMove(20, 15);
     window.PaintWindow();
 }
@@ -752,6 +754,7 @@ TEST(ControlLifetime, AListenerThatDeletesItsOwnControlEndsThere)
         listener.act(window, b);
         EXPECT_EQ(1, deleted);
         EXPECT_EQ(0, laterRuns) << "a listener of a list that went";
+        window.PumpPending();
         EXPECT_TRUE(freed.Contains(b));
         for (const RecordingNotifier::Record &record : window.Notifications().records)
             EXPECT_TRUE(record.sender != b || record.senderName == L"b")
@@ -788,6 +791,7 @@ TEST(ControlLifetime, ARichEditDeletedByItsOwnTextChangeEndsThere)
         window.Char(L'x');
     }
     EXPECT_EQ(1, deleted);
+    window.PumpPending();
     EXPECT_TRUE(freed.Contains(edit));
     window.Char(L'y');
     window.PaintWindow();
@@ -840,6 +844,138 @@ TEST(ControlLifetime, AWindowDestroyedByItsOwnClickIsDeletedAfterTheClick)
     EXPECT_TRUE(gone);
     EXPECT_TRUE(freed.Contains(frame));
     TestWindow::PumpPending();
+}
+
+// ---- Calls the application makes from outside any message ----
+
+// Runs an action on every message of one kind that reaches a window, before the window.
+class OnMessage : public IMessageFilterUI
+{
+public:
+    OnMessage(CWindowManagerUI &manager, UINT message, std::function<void()> action)
+        : m_manager(manager), m_message(message), m_action(std::move(action))
+    {
+        m_manager.AddMessageFilter(this);
+    }
+    ~OnMessage() { m_manager.RemoveMessageFilter(this); }
+    LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool &) override
+    {
+        if (message == m_message)
+            m_action();
+        return 0;
+    }
+
+private:
+    CWindowManagerUI &m_manager;
+    UINT m_message;
+    std::function<void()> m_action;
+};
+
+const wchar_t kCheckTree[] =
+    L"<Window><VerticalLayout name=\"home\"><TreeView name=\"tree\" visiblecheckbtn=\"true\">"
+    L"<TreeNode text=\"A\"><TreeNode text=\"A1\"/><TreeNode text=\"A2\"/></TreeNode>"
+    L"<TreeNode text=\"B\"/></TreeView></VerticalLayout></Window>";
+const wchar_t kRichEdit[] = L"<Window><VerticalLayout name=\"home\">"
+                            L"<RichEdit name=\"re\" height=\"40\"/></VerticalLayout></Window>";
+
+CRichEditUI *RichEdit(TestWindow &w)
+{
+    return static_cast<CRichEditUI *>(Named(w, L"re"));
+}
+
+void AskRichEditFor(TestWindow &w, LPARAM events)
+{
+    LRESULT ignored = 0;
+    RichEdit(w)->TxSendMessage(EM_SETEVENTMASK, 0, events, &ignored);
+}
+
+// A handler of what the call sends deletes the control named `gone`: at the notification, or
+// at the window message named, when no notification is.
+struct OutsideCallCase
+{
+    const char *what;
+    const wchar_t *skin;
+    const wchar_t *gone;
+    const wchar_t *notification;
+    UINT message;
+    std::function<void(TestWindow &)> prepare;
+    std::function<void(TestWindow &)> call;
+};
+
+const OutsideCallCase kOutsideCalls[] = {
+    {"a tree's SetItemCheckBox: a check box's selectchanged deletes the tree", kCheckTree, L"tree",
+     L"selectchanged", 0, [](TestWindow &) {},
+     [](TestWindow &w) { static_cast<CTreeViewUI *>(Named(w, L"tree"))->SetItemCheckBox(true); }},
+    {"a rich edit's EM_REPLACESEL: its textchanged deletes it", kRichEdit, L"re", L"textchanged", 0,
+     [](TestWindow &w) { AskRichEditFor(w, ENM_CHANGE); },
+     [](TestWindow &w) {
+         LRESULT ignored = 0;
+         RichEdit(w)->TxSendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"abc"),
+                                    &ignored);
+     }},
+    {"a rich edit's EM_EXSETSEL: a filter of the selection change sent to the window deletes it",
+     kRichEdit, L"re", nullptr, WM_NOTIFY,
+     [](TestWindow &w) {
+         RichEdit(w)->SetText(L"hello");
+         AskRichEditFor(w, ENM_SELCHANGE);
+     },
+     [](TestWindow &w) {
+         CHARRANGE all = {0, -1};
+         LRESULT ignored = 0;
+         RichEdit(w)->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all), &ignored);
+     }},
+};
+
+// The application calls a control from outside any message, and a handler of what the call
+// sends deletes the control: the call goes on to its end with what it uses still there (the
+// control, the rich edit's text services and their library), and the control is given back
+// once the thread is back in its message loop, whichever way it was deleted.
+TEST(ControlLifetime, AControlDeletedByAHandlerOfACallFromOutsideAnyMessageGoesInTheLoop)
+{
+    for (const OutsideCallCase &outside : kOutsideCalls) {
+        for (const bool byOperator : {false, true}) {
+            SCOPED_TRACE(outside.what);
+            SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
+            FreedMemoryWatch freed;
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(outside.skin));
+            window.Show();
+            window.PaintWindow();
+            outside.prepare(window);
+            window.PumpPending();
+            CControlUI *gone = Named(window, outside.gone);
+            ASSERT_NE(nullptr, gone);
+            int deleted = 0;
+            auto deleteIt = [&] {
+                if (deleted > 0)
+                    return;
+                ++deleted;
+                if (byOperator)
+                    delete gone;
+                else
+                    gone->Delete();
+            };
+            {
+                std::unique_ptr<OnNotify> onNotify;
+                std::unique_ptr<OnMessage> onMessage;
+                if (outside.notification)
+                    onNotify = std::make_unique<OnNotify>(window.Manager(), outside.notification,
+                                                          [&](NotifyMessage &) { deleteIt(); });
+                else
+                    onMessage =
+                        std::make_unique<OnMessage>(window.Manager(), outside.message, deleteIt);
+                outside.call(window);
+            }
+            EXPECT_EQ(1, deleted);
+            EXPECT_EQ(nullptr, Named(window, outside.gone));
+            EXPECT_FALSE(freed.Contains(gone)) << "given back before the loop turned";
+            window.PumpPending();
+            EXPECT_TRUE(freed.Contains(gone)) << "given back by the loop";
+            window.PaintWindow();
+            window.Click(20, 20);
+            window.PumpPending();
+        }
+    }
 }
 
 // ---- What a window keeps of the controls it holds ----
@@ -981,6 +1117,7 @@ TEST(ControlLifetime, LaterNotifiersNeverGetASenderThatWasFreed)
         }
         EXPECT_EQ(1, later);
         EXPECT_EQ(0, laterFreed);
+        window.PumpPending();
         EXPECT_TRUE(freed.Contains(b));
         window.MouseMove(30, 25);
         window.PaintWindow();
