@@ -7,7 +7,7 @@
 
 namespace SkinUI {
 
-CDateTimeWnd::CDateTimeWnd() : m_owner(nullptr), m_manager(nullptr), m_initialised(false) {}
+CDateTimeWnd::CDateTimeWnd() : m_owner(nullptr), m_initialised(false) {}
 
 const wchar_t *CDateTimeWnd::GetWindowClassName() const
 {
@@ -22,8 +22,8 @@ const wchar_t *CDateTimeWnd::GetSuperClassName() const
 bool CDateTimeWnd::Open(CDateTimeUI *owner)
 {
     m_owner = owner;
-    m_manager = owner->GetManager();
-    if (m_manager == nullptr)
+    m_manager.Reset(owner->GetManager());
+    if (!m_manager)
         return false;
     owner->m_updateMode = CDateTimeUI::UpdateNothing;
     if (m_hWnd == nullptr) {
@@ -44,18 +44,12 @@ bool CDateTimeWnd::Open(CDateTimeUI *owner)
     return true;
 }
 
+// A handler the picker's messages reach (its owner's notifications, the window's filters)
+// may take the owner away or close the window, which ends its manager: only a picker still
+// owned, whose manager is there, goes on with them.
 LRESULT CDateTimeWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    m_deletion.Enter();
-    const LRESULT result = Dispatch(message, wParam, lParam);
-    if (m_deletion.Leave())
-        delete this;
-    return result;
-}
-
-LRESULT CDateTimeWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (m_owner == nullptr)
+    if (m_owner == nullptr || !m_manager)
         return CWindowWnd::HandleMessage(message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
@@ -104,9 +98,11 @@ LRESULT CDateTimeWnd::OnKillFocus(WPARAM wParam, LPARAM lParam)
         m_owner->m_updateMode = CDateTimeUI::UpdateWriteDate;
         m_owner->UpdateText();
     }
-    HWND skinWindow = m_manager->GetPaintWindow();
-    if (reinterpret_cast<HWND>(wParam) != skinWindow)
-        ::SendMessageW(skinWindow, WM_KILLFOCUS, wParam, lParam);
+    if (m_manager) {
+        HWND skinWindow = m_manager->GetPaintWindow();
+        if (reinterpret_cast<HWND>(wParam) != skinWindow)
+            ::SendMessageW(skinWindow, WM_KILLFOCUS, wParam, lParam);
+    }
     if (m_owner)
         SendMessage(WM_CLOSE);
     return result;
@@ -119,8 +115,7 @@ void CDateTimeWnd::OnFinalMessage(HWND window)
     if (m_manager)
         m_manager->RemoveNativeWindow(window);
     m_owner = nullptr;
-    if (m_deletion.Finish())
-        delete this;
+    delete this;
 }
 
 } // namespace SkinUI

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "DeferredSelfDelete.h"
+#include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
 namespace SkinUI {
 
 class CDateTimeUI;
-class CWindowManagerUI;
 
 // The native date picker that a date control lays over itself while it has the focus. It
-// deletes itself when its window is destroyed; the date control can detach it first, when
-// the control goes while the picker is open.
+// deletes itself on its final message, and only there: the window holds that message back
+// while one of the picker's messages is being handled. The date control can detach it first,
+// when the control goes while the picker is open. It reaches the window's manager only while
+// the manager is there: the final message may come after the manager went.
 class CDateTimeWnd final : public CWindowWnd
 {
 public:
@@ -29,14 +30,12 @@ public:
 private:
     ~CDateTimeWnd() = default;
 
-    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnKillFocus(WPARAM wParam, LPARAM lParam);
     void EndWithKey(int mode);
 
     CDateTimeUI *m_owner;
-    CWindowManagerUI *m_manager;
+    CWindowManagerUI::Reference m_manager;
     bool m_initialised;
-    DeferredSelfDelete m_deletion;
 };
 
 } // namespace SkinUI

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "DeferredSelfDelete.h"
+#include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
 namespace SkinUI {
 
 class CEditUI;
-class CWindowManagerUI;
 
 // The native EDIT child window that an edit box opens over its text area while it has the
-// focus. It deletes itself when its window is destroyed; the edit box it belongs to can
-// detach it first, when the edit box goes while the window is open.
+// focus. It deletes itself on its final message, which the window holds back while one of its
+// messages is being handled; the edit box it belongs to can detach it first, when the edit box
+// goes while the window is open. It reaches the window's manager only while the manager is
+// there: the final message may come after the manager went.
 class CEditWnd final : public CWindowWnd
 {
 public:
@@ -32,7 +33,6 @@ public:
 private:
     ~CEditWnd();
 
-    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void ReRegisterWhenLayered();
     void CopyTextBack();
     LRESULT BackgroundBrush(HDC dc);
@@ -40,13 +40,12 @@ private:
     void DrawLayeredCaret(HDC dc);
 
     CEditUI *m_owner;
-    CWindowManagerUI *m_manager;
+    CWindowManagerUI::Reference m_manager;
     HBRUSH m_brush;
     // The picture behind a translucent background brush, freed with the brush.
     HBITMAP m_brushBitmap;
     bool m_initialised;
     bool m_caretShown;
-    DeferredSelfDelete m_deletion;
 };
 
 } // namespace SkinUI

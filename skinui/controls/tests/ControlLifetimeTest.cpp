@@ -978,6 +978,119 @@ TEST(ControlLifetime, AControlDeletedByAHandlerOfACallFromOutsideAnyMessageGoesI
     }
 }
 
+// ---- Native child windows of a window that goes ----
+
+// A skinned window whose final message deletes the object, as the window class's own pattern
+// has it. It holds an edit box and a date picker, and closes itself at the first notification
+// of the type it is given.
+class ClosingWindow : public WindowImplBase
+{
+public:
+    explicit ClosingWindow(bool &gone) : m_gone(gone) {}
+    const wchar_t *GetWindowClassName() const override { return L"ClosingChildTestWindow"; }
+    const wchar_t *GetSkinFolder() override { return L""; }
+    const wchar_t *GetSkinFile() override
+    {
+        return L"<Window size=\"200,120\"><VerticalLayout>"
+               L"<Edit name=\"edit\" height=\"30\"/><DateTime name=\"date\" height=\"30\"/>"
+               L"<Button name=\"b\" height=\"30\"/></VerticalLayout></Window>";
+    }
+    void Notify(NotifyMessage &message) override
+    {
+        if (!closeOn.empty() && message.type == closeOn.c_str()) {
+            closeOn.clear();
+            DestroyWindow(m_hWnd);
+            return; // the object is gone
+        }
+        WindowImplBase::Notify(message);
+    }
+    void OnFinalMessage(HWND window) override
+    {
+        WindowImplBase::OnFinalMessage(window);
+        m_gone = true;
+        delete this;
+    }
+    CControlUI *Named(const wchar_t *name) { return m_manager.FindControlByName(name); }
+
+    std::wstring closeOn;
+
+private:
+    bool &m_gone;
+};
+
+// Closes the window at the first message of one kind that reaches it.
+class CloseAt : public IMessageFilterUI
+{
+public:
+    CloseAt(HWND window, UINT message) : m_window(window), m_message(message) {}
+    LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool &handled) override
+    {
+        if (message == m_message && IsWindow(m_window)) {
+            DestroyWindow(m_window);
+            handled = true;
+        }
+        return 0;
+    }
+
+private:
+    HWND m_window;
+    UINT m_message;
+};
+
+struct ChildCloseCase
+{
+    const char *what;
+    const wchar_t *child;
+    // The notification that closes the window, or none: a filter closes it at the focus loss.
+    const wchar_t *closeOn;
+    std::function<void(HWND child)> act;
+};
+
+const ChildCloseCase kChildCloses[] = {
+    {"an edit box's return", L"edit", L"return",
+     [](HWND box) { PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1); }},
+    {"an edit box's textchanged", L"edit", L"textchanged",
+     [](HWND box) { PostMessageW(box, WM_CHAR, L'x', 1); }},
+    {"a filter at the edit box's focus loss", L"edit", nullptr, [](HWND) { ::SetFocus(nullptr); }},
+    {"a filter at the date picker's focus loss", L"date", nullptr,
+     [](HWND) { ::SetFocus(nullptr); }},
+};
+
+// A window whose final message deletes it is closed by a handler of one of its native child
+// windows' messages: the child finishes that message, and its own final message, without
+// the window's manager.
+TEST(ControlLifetime, AWindowClosedFromItsNativeChildWindowLeavesTheChildNothingToReach)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    for (const ChildCloseCase &close : kChildCloses) {
+        SCOPED_TRACE(close.what);
+        FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+        bool gone = false;
+        auto *frame = new ClosingWindow(gone);
+        HWND window = frame->Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
+        ASSERT_NE(nullptr, window);
+        ShowWindow(window, SW_SHOWNA);
+        UpdateWindow(window);
+        CControlUI *control = frame->Named(close.child);
+        ASSERT_NE(nullptr, control);
+        control->SetFocus();
+        HWND child = control->GetNativeWindow();
+        ASSERT_NE(nullptr, child);
+        ASSERT_EQ(child, GetFocus());
+        CloseAt closer(window, WM_KILLFOCUS);
+        if (close.closeOn)
+            frame->closeOn = close.closeOn;
+        else
+            frame->GetManager().AddMessageFilter(&closer);
+        close.act(child);
+        EXPECT_TRUE(TestWindow::PumpUntil([&] { return gone; }));
+        EXPECT_FALSE(IsWindow(child));
+        TestWindow::PumpPending();
+        if (!gone)
+            DestroyWindow(window);
+    }
+}
+
 // ---- What a window keeps of the controls it holds ----
 
 // A place outside the list is refused before anything of the control joins the window.
