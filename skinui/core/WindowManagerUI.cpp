@@ -114,6 +114,14 @@ void CWindowManagerUI::Init(HWND window, const wchar_t *name)
 
 CWindowManagerUI::~CWindowManagerUI()
 {
+    Dismantle();
+    // Deleted by the program's own code while no framework code runs (after its last message
+    // loop, say), the window gives its controls back now: no later turn of a loop may come.
+    FrameScope::ReleaseIfIdle();
+}
+
+void CWindowManagerUI::Dismantle()
+{
     FrameScope frames;
     DeleteDelayedCleanups();
     DeleteQueuedNotifications();

@@ -284,6 +284,8 @@ private:
     void DeleteCustomAttributes();
     void DeleteQueuedNotifications();
     void DeleteDelayedCleanups();
+    // What the destructor does, under a frame of its own: the controls wait for its end.
+    void Dismantle();
     void EndNativeWindows();
     void ForgetFromLists(CControlUI *control);
     void ForgetFromOptionGroups(CControlUI *control);

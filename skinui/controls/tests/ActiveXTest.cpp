@@ -69,7 +69,6 @@ protected:
             delete root;
         // Every fake object must be gone once the window and its controls are.
         window.reset();
-        TestWindow::PumpPending();
         EXPECT_EQ(record().liveObjects, 0) << "calls: " << Calls();
     }
 

@@ -50,7 +50,6 @@ protected:
         if (window->Manager().GetRoot() != root)
             delete root;
         window.reset();
-        TestWindow::PumpPending();
         EXPECT_EQ(record().liveObjects, 0) << "calls: " << Server().Calls();
     }
 

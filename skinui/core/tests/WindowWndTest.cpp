@@ -2,6 +2,7 @@
 #include "Delegate.h"
 #include "FrameScope.h"
 #include "NotifyPump.h"
+#include "ProbeControl.h"
 #include "TestWindow.h"
 #include "WindowManagerUI.h"
 #include "WindowWnd.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,21 @@ TEST(FrameScope, AModalLoopThatEndsGivesBackWhatWaits)
     EXPECT_EQ(1, released);
     TestWindow::PumpPending();
     EXPECT_EQ(1, released);
+}
+
+// A window that the program deletes while no framework code runs gives its controls back at
+// once: it may go after the last turn of a loop, as a program's main window does.
+TEST(FrameScope, AWindowDeletedOutsideAnyMessageGivesBackItsControlsAtOnce)
+{
+    bool deleted = false;
+    auto window = std::make_unique<TestWindow>(100, 50);
+    auto *root = new SkinUI::Testing::ProbeParent;
+    auto *child = new SkinUI::Testing::ProbeControl;
+    child->deletedFlag = &deleted;
+    root->Add(child, RECT{0, 0, 10, 10});
+    window->Attach(root);
+    window.reset();
+    EXPECT_TRUE(deleted);
 }
 
 TEST(DelegateList, KeepsOneCopyPerObjectAndFunctionAndStopsAtFalse)
