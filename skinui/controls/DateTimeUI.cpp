@@ -111,10 +111,9 @@ void CDateTimeUI::OpenPicker()
     }
     CDateTimeWnd *window = m_window ? m_window : new CDateTimeWnd;
     m_window = window;
-    if (window->Open(this)) {
-        window->ShowWindow(true, true);
+    // The picker shows itself; a handler its opening reached may have ended it already.
+    if (window->Open(this))
         return;
-    }
     // A window that was never made sends no final message: it is finished here.
     if (m_window == window && window->GetHWND() == nullptr)
         window->OnFinalMessage(nullptr);

@@ -19,8 +19,12 @@ const wchar_t *CDateTimeWnd::GetSuperClassName() const
     return DATETIMEPICK_CLASSW;
 }
 
+// The handlers the opening reaches (the window's filters, at the focus taken) may take the
+// owner away, which closes the picker: the object lives until the opening is over, and goes
+// on only while it is owned.
 bool CDateTimeWnd::Open(CDateTimeUI *owner)
 {
+    FinalMessageHold hold(*this);
     m_owner = owner;
     m_manager.Reset(owner->GetManager());
     if (!m_manager)
@@ -38,8 +42,14 @@ bool CDateTimeWnd::Open(CDateTimeUI *owner)
     if (owner->GetText().IsEmpty())
         GetLocalTime(&owner->m_date);
     SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&owner->m_date));
+    if (m_owner == nullptr)
+        return true;
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     ::SetFocus(m_hWnd);
+    if (m_owner == nullptr)
+        return true;
+    // Shown as the date control asks, with the focus.
+    ShowWindow(true, true);
     m_initialised = true;
     return true;
 }

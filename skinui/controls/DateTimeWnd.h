@@ -17,8 +17,10 @@ class CDateTimeWnd final : public CWindowWnd
 public:
     CDateTimeWnd();
 
-    // Creates the window over the owner when there is none yet, hands it the owner's date
-    // and the keyboard focus; false when no window could be made.
+    // Creates the window over the owner when there is none yet, hands it the owner's date,
+    // shows it and gives it the keyboard focus; false when no window could be made. Once it
+    // has returned true the object may be gone: a handler the opening reached may have taken
+    // the owner away.
     bool Open(CDateTimeUI *owner);
     void Detach() { m_owner = nullptr; }
 

@@ -45,8 +45,12 @@ const wchar_t *CEditWnd::GetSuperClassName() const
     return L"Edit";
 }
 
+// The handlers the opening reaches (the window's filters, at the text set and the focus
+// taken) may take the owner away, which closes the window: the object lives until the
+// opening is over, and goes on only while it is owned.
 bool CEditWnd::Open(CEditUI *owner)
 {
+    FinalMessageHold hold(*this);
     m_owner = owner;
     m_manager.Reset(owner->GetManager());
     if (!m_manager)
@@ -67,12 +71,16 @@ bool CEditWnd::Open(CEditUI *owner)
     if (owner->m_password)
         SendMessage(EM_SETPASSWORDCHAR, owner->m_passwordChar);
     SetWindowTextW(m_hWnd, owner->GetText().GetData());
+    if (m_owner == nullptr)
+        return true;
     SendMessage(EM_SETMODIFY, FALSE);
     SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     EnableWindow(m_hWnd, owner->IsEnabled());
     SendMessage(EM_SETREADONLY, owner->m_readOnly);
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     ::SetFocus(m_hWnd);
+    if (m_owner == nullptr)
+        return true;
 
     const int length = GetWindowTextLengthW(m_hWnd);
     if (owner->m_autoSelectAll)

@@ -20,7 +20,9 @@ public:
     CEditWnd();
 
     // Creates the window over the owner's text area and gives it the keyboard focus; false
-    // when the window could not be made (the object is then the caller's to delete).
+    // when the window could not be made (the object is then the caller's to delete). Once it
+    // has returned true the object may be gone: a handler the opening reached may have taken
+    // the owner away.
     bool Open(CEditUI *owner);
     // The owner is going: the window no longer reaches it.
     void Detach() { m_owner = nullptr; }

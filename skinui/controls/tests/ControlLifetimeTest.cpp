@@ -1091,6 +1091,47 @@ TEST(ControlLifetime, AWindowClosedFromItsNativeChildWindowLeavesTheChildNothing
     }
 }
 
+// A handler that the opening of a native child window reaches (a filter of the window's
+// focus loss, as the child takes the focus) deletes the control: the opening finishes with the
+// child's object whole, and the child goes with the control.
+TEST(ControlLifetime, AControlDeletedWhileItOpensItsNativeWindowLetsTheOpeningFinish)
+{
+    for (const wchar_t *name : {L"edit", L"date"}) {
+        for (const bool byOperator : {false, true}) {
+            SCOPED_TRACE(wcscmp(name, L"edit") == 0 ? "an edit box" : "a date picker");
+            SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
+            FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                                 L"<Edit name=\"edit\" height=\"30\"/>"
+                                                 L"<DateTime name=\"date\" height=\"30\"/>"
+                                                 L"</VerticalLayout></Window>"));
+            window.Show();
+            window.PaintWindow();
+            CControlUI *control = Named(window, name);
+            ASSERT_NE(nullptr, control);
+            ::SetFocus(window.Handle());
+            int deleted = 0;
+            {
+                OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
+                    if (deleted > 0)
+                        return;
+                    ++deleted;
+                    if (byOperator)
+                        delete control;
+                    else
+                        control->Delete();
+                });
+                control->SetFocus();
+            }
+            EXPECT_EQ(1, deleted);
+            EXPECT_TRUE(window.ChildWindows().empty()) << "the native window outlived its control";
+            window.PumpPending();
+            window.PaintWindow();
+        }
+    }
+}
+
 // ---- What a window keeps of the controls it holds ----
 
 // A place outside the list is refused before anything of the control joins the window.
