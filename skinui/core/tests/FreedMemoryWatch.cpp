@@ -70,6 +70,11 @@ LONG CALLBACK EndAtFreedPageAccess(EXCEPTION_POINTERS *exception)
     std::fprintf(stderr, "use of freed memory at %p by the code at %p\n",
                  static_cast<const void *>(address), record->ExceptionAddress);
     std::fflush(stderr);
+    // The program's own report of a crash, when it has one, tells more of where it was.
+    LPTOP_LEVEL_EXCEPTION_FILTER report = SetUnhandledExceptionFilter(nullptr);
+    SetUnhandledExceptionFilter(report);
+    if (report)
+        report(exception);
     TerminateProcess(GetCurrentProcess(), 3);
     return EXCEPTION_CONTINUE_SEARCH;
 }
