@@ -247,14 +247,19 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // The window is gone, with or without a WM_CLOSE before (its owner may have been
-// destroyed): the items go back, then the pop-up and its manager go.
+// destroyed): the items go back, then the pop-up and its manager go. The manager's code may
+// still run below, outside the pop-up's messages (a focus change that the combo box's window
+// made in it): the message loop deletes them.
 void CComboWnd::OnFinalMessage(HWND)
 {
     HandBackItems();
     CComboUI *combo = m_combo;
     m_combo = nullptr;
     combo->DropDownEnded();
-    delete this;
+    if (FrameScope::IsActive())
+        FrameScope::ReleaseLater([](void *popup) { delete static_cast<CComboWnd *>(popup); }, this);
+    else
+        delete this;
 }
 
 } // namespace SkinUI

@@ -1132,6 +1132,42 @@ TEST(ControlLifetime, AControlDeletedWhileItOpensItsNativeWindowLetsTheOpeningFi
     }
 }
 
+// The combo box's window moves the focus onto an item lent to the open drop-down (an arrow
+// key in the combo box's face), and the item's focus handler closes the drop-down: the
+// drop-down's manager, whose focus change is still running, lives until it is over.
+TEST(ControlLifetime, ADropDownClosedByAFocusChangeOfItsOwnManagerOutlivesIt)
+{
+    FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+    TestWindow window{200, 200};
+    ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" "
+                                         L"height=\"30\"><ListLabelElement name=\"ci\" "
+                                         L"text=\"x\" height=\"20\"/><ListLabelElement "
+                                         L"text=\"y\" height=\"20\"/></Combo>"
+                                         L"</VerticalLayout></Window>"));
+    window.Show();
+    window.PaintWindow();
+    auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+    CControlUI *item = Named(window, L"ci");
+    combo->SetFocus();
+    ASSERT_TRUE(combo->Activate());
+    ASSERT_NE(nullptr, combo->GetDropDown());
+    HWND popup = combo->GetDropDown()->GetHWND();
+    int closed = 0;
+    Listener closeIt([&](void *parameter) {
+        if (static_cast<ControlEvent *>(parameter)->type == EventSetFocus && closed++ == 0)
+            DestroyWindow(popup);
+        return true;
+    });
+    item->EventListeners.Add(closeIt.Delegate());
+    window.KeyDown(VK_DOWN);
+    EXPECT_EQ(1, closed);
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(nullptr, combo->GetDropDown());
+    item->EventListeners.Remove(closeIt.Delegate());
+    window.PumpPending();
+    window.PaintWindow();
+}
+
 // ---- What a window keeps of the controls it holds ----
 
 // A place outside the list is refused before anything of the control joins the window.
