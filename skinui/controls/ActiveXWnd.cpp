@@ -17,10 +17,7 @@ const int kTicksPerCaretPhase = 10;
 
 } // namespace
 
-CActiveXWnd::CActiveXWnd(CActiveXCtrl *site)
-    : m_site(site), m_manager(nullptr), m_tickCount(0), m_caretShown(false)
-{
-}
+CActiveXWnd::CActiveXWnd(CActiveXCtrl *site) : m_site(site), m_tickCount(0), m_caretShown(false) {}
 
 CActiveXWnd::~CActiveXWnd()
 {
@@ -33,7 +30,7 @@ HWND CActiveXWnd::Init(CWindowManagerUI *manager)
     FrameScope frames;
     if (manager == nullptr || manager->GetPaintWindow() == nullptr)
         return nullptr;
-    m_manager = manager;
+    m_manager.Reset(manager);
     return Create(manager->GetPaintWindow(), L"UIActiveX", kChildStyle, 0, RECT{0, 0, 0, 0});
 }
 
@@ -44,12 +41,12 @@ const wchar_t *CActiveXWnd::GetWindowClassName() const
 
 bool CActiveXWnd::IsLayered() const
 {
-    return m_manager != nullptr && m_manager->IsLayered();
+    return m_manager && m_manager->IsLayered();
 }
 
 void CActiveXWnd::OnFinalMessage(HWND window)
 {
-    if (m_manager != nullptr)
+    if (m_manager)
         m_manager->RemoveNativeWindow(window);
 }
 
@@ -108,7 +105,7 @@ LRESULT CActiveXWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CActiveXWnd::OnCreate()
 {
     CActiveXUI *owner = m_site->GetOwner();
-    if (owner != nullptr)
+    if (owner != nullptr && m_manager)
         m_manager->AddNativeWindow(owner, m_hWnd);
     if (IsLayered())
         ::SetTimer(m_hWnd, kRefreshTimerId, kRefreshPeriod, nullptr);

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
 namespace SkinUI {
 
 class CActiveXCtrl;
-class CWindowManagerUI;
 
 // The child window ("ActiveXWnd") in which an object that will not go windowless draws. It
 // is registered with the manager as the control's native window; in a layered window a timer
 // keeps re-registering it, so its area is repainted through WM_PRINT and the caret blinks.
+// It reaches the window's manager only while the manager is there: its final message may
+// come after the manager went.
 class CActiveXWnd final : public CWindowWnd
 {
 public:
@@ -36,7 +38,7 @@ private:
     bool IsLayered() const;
 
     CActiveXCtrl *m_site;
-    CWindowManagerUI *m_manager;
+    CWindowManagerUI::Reference m_manager;
     int m_tickCount;
     bool m_caretShown;
 };

@@ -190,19 +190,12 @@ void CComboWnd::HandleClose()
 }
 
 // A handler of one of the pop-up's own messages may end it (delete the combo box, or close
-// the pop-up): the object then lives until that message is handled, and does no more of it.
+// the pop-up): the window holds its final message back until that message is handled, and
+// the pop-up does no more of it.
 LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    m_deletion.Enter();
-    const LRESULT result = m_combo != nullptr ? Dispatch(message, wParam, lParam)
-                                              : CWindowWnd::HandleMessage(message, wParam, lParam);
-    if (m_deletion.Leave())
-        delete this;
-    return result;
-}
-
-LRESULT CComboWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
-{
+    if (m_combo == nullptr)
+        return CWindowWnd::HandleMessage(message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
         BuildBody();
@@ -254,14 +247,18 @@ LRESULT CComboWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // The window is gone, with or without a WM_CLOSE before (its owner may have been
-// destroyed): the items go back, then the pop-up and its manager go.
+// destroyed): the items go back, then the pop-up and its manager go. The manager's code may
+// still run below, outside the pop-up's messages (a focus change that the combo box's window
+// made in it): the message loop deletes them.
 void CComboWnd::OnFinalMessage(HWND)
 {
     HandBackItems();
     CComboUI *combo = m_combo;
     m_combo = nullptr;
     combo->DropDownEnded();
-    if (m_deletion.Finish())
+    if (FrameScope::IsActive())
+        FrameScope::ReleaseLater([](void *popup) { delete static_cast<CComboWnd *>(popup); }, this);
+    else
         delete this;
 }
 

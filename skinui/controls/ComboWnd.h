@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DeferredSelfDelete.h"
 #include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
@@ -48,7 +47,6 @@ private:
     // Gives the items back to the combo box once.
     void HandBackItems();
     CControlUI *ControlAt(LPARAM lParam) const;
-    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
     CWindowManagerUI m_manager;
     CComboUI *m_combo = nullptr;
@@ -56,7 +54,6 @@ private:
     int m_oldSel = -1;
     bool m_scrollBarPressed = false;
     bool m_itemsHandedBack = false;
-    DeferredSelfDelete m_deletion;
 };
 
 } // namespace SkinUI

@@ -25,6 +25,8 @@ CDateTimeUI::~CDateTimeUI()
     ClosePickerWithControl();
 }
 
+// A picker whose window is gone already has its final message still to come (the window
+// went inside one of the picker's own messages): that message deletes it.
 void CDateTimeUI::ClosePickerWithControl()
 {
     if (!m_window)
@@ -34,8 +36,6 @@ void CDateTimeUI::ClosePickerWithControl()
     window->Detach();
     if (window->GetHWND())
         DestroyWindow(window->GetHWND());
-    else
-        window->OnFinalMessage(nullptr);
 }
 
 const wchar_t *CDateTimeUI::GetClass() const
@@ -101,15 +101,19 @@ void CDateTimeUI::Move(int dx, int dy, bool invalidate)
         NativeChildHost::Place(m_window->GetHWND(), PickerRect());
 }
 
-// Opens the picker, made first when there is none, and gives it the focus.
+// Opens the picker, made first when there is none, and gives it the focus. A picker whose
+// window is gone and whose final message is still to come is left to it.
 void CDateTimeUI::OpenPicker()
 {
+    if (m_window && !m_window->GetHWND()) {
+        m_window->Detach();
+        m_window = nullptr;
+    }
     CDateTimeWnd *window = m_window ? m_window : new CDateTimeWnd;
     m_window = window;
-    if (window->Open(this)) {
-        window->ShowWindow(true, true);
+    // The picker shows itself; a handler its opening reached may have ended it already.
+    if (window->Open(this))
         return;
-    }
     // A window that was never made sends no final message: it is finished here.
     if (m_window == window && window->GetHWND() == nullptr)
         window->OnFinalMessage(nullptr);

@@ -7,7 +7,7 @@
 
 namespace SkinUI {
 
-CDateTimeWnd::CDateTimeWnd() : m_owner(nullptr), m_manager(nullptr), m_initialised(false) {}
+CDateTimeWnd::CDateTimeWnd() : m_owner(nullptr), m_initialised(false) {}
 
 const wchar_t *CDateTimeWnd::GetWindowClassName() const
 {
@@ -19,11 +19,15 @@ const wchar_t *CDateTimeWnd::GetSuperClassName() const
     return DATETIMEPICK_CLASSW;
 }
 
+// The handlers the opening reaches (the window's filters, at the focus taken) may take the
+// owner away, which closes the picker: the object lives until the opening is over, and goes
+// on only while it is owned.
 bool CDateTimeWnd::Open(CDateTimeUI *owner)
 {
+    FinalMessageHold hold(*this);
     m_owner = owner;
-    m_manager = owner->GetManager();
-    if (m_manager == nullptr)
+    m_manager.Reset(owner->GetManager());
+    if (!m_manager)
         return false;
     owner->m_updateMode = CDateTimeUI::UpdateNothing;
     if (m_hWnd == nullptr) {
@@ -38,24 +42,24 @@ bool CDateTimeWnd::Open(CDateTimeUI *owner)
     if (owner->GetText().IsEmpty())
         GetLocalTime(&owner->m_date);
     SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&owner->m_date));
+    if (m_owner == nullptr)
+        return true;
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     ::SetFocus(m_hWnd);
+    if (m_owner == nullptr)
+        return true;
+    // Shown as the date control asks, with the focus.
+    ShowWindow(true, true);
     m_initialised = true;
     return true;
 }
 
+// A handler the picker's messages reach (its owner's notifications, the window's filters)
+// may take the owner away or close the window, which ends its manager: only a picker still
+// owned, whose manager is there, goes on with them.
 LRESULT CDateTimeWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    m_deletion.Enter();
-    const LRESULT result = Dispatch(message, wParam, lParam);
-    if (m_deletion.Leave())
-        delete this;
-    return result;
-}
-
-LRESULT CDateTimeWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (m_owner == nullptr)
+    if (m_owner == nullptr || !m_manager)
         return CWindowWnd::HandleMessage(message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
@@ -104,9 +108,11 @@ LRESULT CDateTimeWnd::OnKillFocus(WPARAM wParam, LPARAM lParam)
         m_owner->m_updateMode = CDateTimeUI::UpdateWriteDate;
         m_owner->UpdateText();
     }
-    HWND skinWindow = m_manager->GetPaintWindow();
-    if (reinterpret_cast<HWND>(wParam) != skinWindow)
-        ::SendMessageW(skinWindow, WM_KILLFOCUS, wParam, lParam);
+    if (m_manager) {
+        HWND skinWindow = m_manager->GetPaintWindow();
+        if (reinterpret_cast<HWND>(wParam) != skinWindow)
+            ::SendMessageW(skinWindow, WM_KILLFOCUS, wParam, lParam);
+    }
     if (m_owner)
         SendMessage(WM_CLOSE);
     return result;
@@ -119,8 +125,7 @@ void CDateTimeWnd::OnFinalMessage(HWND window)
     if (m_manager)
         m_manager->RemoveNativeWindow(window);
     m_owner = nullptr;
-    if (m_deletion.Finish())
-        delete this;
+    delete this;
 }
 
 } // namespace SkinUI

@@ -25,8 +25,8 @@ COLORREF ToColorRef(DWORD argb)
 } // namespace
 
 CEditWnd::CEditWnd()
-    : m_owner(nullptr), m_manager(nullptr), m_brush(nullptr), m_brushBitmap(nullptr),
-      m_initialised(false), m_caretShown(false)
+    : m_owner(nullptr), m_brush(nullptr), m_brushBitmap(nullptr), m_initialised(false),
+      m_caretShown(false)
 {
 }
 
@@ -45,11 +45,15 @@ const wchar_t *CEditWnd::GetSuperClassName() const
     return L"Edit";
 }
 
+// The handlers the opening reaches (the window's filters, at the text set and the focus
+// taken) may take the owner away, which closes the window: the object lives until the
+// opening is over, and goes on only while it is owned.
 bool CEditWnd::Open(CEditUI *owner)
 {
+    FinalMessageHold hold(*this);
     m_owner = owner;
-    m_manager = owner->GetManager();
-    if (m_manager == nullptr)
+    m_manager.Reset(owner->GetManager());
+    if (!m_manager)
         return false;
     DWORD style = owner->m_extraStyle | WS_CHILD | ES_AUTOHSCROLL;
     const UINT textStyle = owner->GetTextStyle();
@@ -67,12 +71,16 @@ bool CEditWnd::Open(CEditUI *owner)
     if (owner->m_password)
         SendMessage(EM_SETPASSWORDCHAR, owner->m_passwordChar);
     SetWindowTextW(m_hWnd, owner->GetText().GetData());
+    if (m_owner == nullptr)
+        return true;
     SendMessage(EM_SETMODIFY, FALSE);
     SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     EnableWindow(m_hWnd, owner->IsEnabled());
     SendMessage(EM_SETREADONLY, owner->m_readOnly);
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     ::SetFocus(m_hWnd);
+    if (m_owner == nullptr)
+        return true;
 
     const int length = GetWindowTextLengthW(m_hWnd);
     if (owner->m_autoSelectAll)
@@ -85,23 +93,16 @@ bool CEditWnd::Open(CEditUI *owner)
 
 void CEditWnd::ReRegisterWhenLayered()
 {
-    if (m_owner && m_manager->IsLayered())
+    if (m_owner && m_manager && m_manager->IsLayered())
         m_manager->AddNativeWindow(m_owner, m_hWnd);
 }
 
+// A handler the window's messages reach (its owner's notifications, the window's filters)
+// may take the owner away or close the window, which ends its manager: only a window still
+// owned, whose manager is there, goes on with them.
 LRESULT CEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    m_deletion.Enter();
-    const LRESULT result = Dispatch(message, wParam, lParam);
-    if (m_deletion.Leave())
-        delete this;
-    return result;
-}
-
-LRESULT CEditWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // A detached window only finishes its life.
-    if (m_owner == nullptr)
+    if (m_owner == nullptr || !m_manager)
         return CWindowWnd::HandleMessage(message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
@@ -111,9 +112,11 @@ LRESULT CEditWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_KILLFOCUS: {
         const LRESULT result = CWindowWnd::HandleMessage(message, wParam, lParam);
-        HWND skinWindow = m_manager->GetPaintWindow();
-        if (reinterpret_cast<HWND>(wParam) != skinWindow)
-            ::SendMessageW(skinWindow, WM_KILLFOCUS, wParam, lParam);
+        if (m_manager) {
+            HWND skinWindow = m_manager->GetPaintWindow();
+            if (reinterpret_cast<HWND>(wParam) != skinWindow)
+                ::SendMessageW(skinWindow, WM_KILLFOCUS, wParam, lParam);
+        }
         SendMessage(WM_CLOSE);
         return result;
     }
@@ -157,7 +160,7 @@ LRESULT CEditWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CEditWnd::DrawLayeredCaret(HDC dc)
 {
-    if (!m_owner->IsEnabled() || !m_caretShown || dc == nullptr)
+    if (m_owner == nullptr || !m_owner->IsEnabled() || !m_caretShown || dc == nullptr)
         return;
     POINT caret = {0, 0};
     GetCaretPos(&caret);
@@ -181,8 +184,8 @@ void CEditWnd::CopyTextBack()
     m_owner->m_text = text.get();
     m_owner->m_reEstimate = true;
     m_manager->SendNotify(m_owner, L"textchanged");
-    // The handler may have removed the control: only a window still owned goes on.
-    if (m_owner && m_manager->IsLayered())
+    // The handler may have removed the control or closed the window.
+    if (m_owner && m_manager && m_manager->IsLayered())
         m_owner->Invalidate();
 }
 
@@ -199,7 +202,7 @@ LRESULT CEditWnd::BackgroundBrush(HDC dc)
         // What lies under the box, with the colour over it, as of now.
         DeleteBrush();
         m_brushBitmap = CGdiPainter::RenderToBitmap(
-            m_manager, m_manager->GetNativeWindowRect(m_hWnd), nullptr, background);
+            m_manager.Get(), m_manager->GetNativeWindowRect(m_hWnd), nullptr, background);
         if (m_brushBitmap)
             m_brush = CreatePatternBrush(m_brushBitmap);
     } else if (m_brush == nullptr) {
@@ -227,8 +230,7 @@ void CEditWnd::OnFinalMessage(HWND window)
     if (m_manager)
         m_manager->RemoveNativeWindow(window);
     m_owner = nullptr;
-    if (m_deletion.Finish())
-        delete this;
+    delete this;
 }
 
 } // namespace SkinUI

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "DeferredSelfDelete.h"
+#include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
 namespace SkinUI {
 
 class CEditUI;
-class CWindowManagerUI;
 
 // The native EDIT child window that an edit box opens over its text area while it has the
-// focus. It deletes itself when its window is destroyed; the edit box it belongs to can
-// detach it first, when the edit box goes while the window is open.
+// focus. It deletes itself on its final message, which the window holds back while one of its
+// messages is being handled; the edit box it belongs to can detach it first, when the edit box
+// goes while the window is open. It reaches the window's manager only while the manager is
+// there: the final message may come after the manager went.
 class CEditWnd final : public CWindowWnd
 {
 public:
@@ -19,7 +20,9 @@ public:
     CEditWnd();
 
     // Creates the window over the owner's text area and gives it the keyboard focus; false
-    // when the window could not be made (the object is then the caller's to delete).
+    // when the window could not be made (the object is then the caller's to delete). Once it
+    // has returned true the object may be gone: a handler the opening reached may have taken
+    // the owner away.
     bool Open(CEditUI *owner);
     // The owner is going: the window no longer reaches it.
     void Detach() { m_owner = nullptr; }
@@ -32,7 +35,6 @@ public:
 private:
     ~CEditWnd();
 
-    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void ReRegisterWhenLayered();
     void CopyTextBack();
     LRESULT BackgroundBrush(HDC dc);
@@ -40,13 +42,12 @@ private:
     void DrawLayeredCaret(HDC dc);
 
     CEditUI *m_owner;
-    CWindowManagerUI *m_manager;
+    CWindowManagerUI::Reference m_manager;
     HBRUSH m_brush;
     // The picture behind a translucent background brush, freed with the brush.
     HBITMAP m_brushBitmap;
     bool m_initialised;
     bool m_caretShown;
-    DeferredSelfDelete m_deletion;
 };
 
 } // namespace SkinUI

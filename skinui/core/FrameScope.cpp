@@ -2,6 +2,8 @@
 
 #include "ControlUI.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -35,7 +37,86 @@ Pending &ThePending()
     return pending;
 }
 
+// The framework's message-only window: a message posted to it is the turn of the loop that
+// gives back what waits. One request is on its way at most.
+struct ReleaseRequests
+{
+    static const UINT kReleaseMessage = WM_APP + 1;
+
+    HWND window = nullptr;
+    bool posted = false;
+
+    ReleaseRequests() = default;
+    ReleaseRequests(const ReleaseRequests &) = delete;
+    ReleaseRequests &operator=(const ReleaseRequests &) = delete;
+    ~ReleaseRequests()
+    {
+        if (window)
+            DestroyWindow(window);
+    }
+
+    static ReleaseRequests &Get()
+    {
+        static ReleaseRequests requests;
+        return requests;
+    }
+
+    // A request that cannot be posted leaves everything waiting for the next one.
+    void Post()
+    {
+        if (!IsWindow(window)) {
+            window = Create();
+            posted = false;
+        }
+        if (posted)
+            return;
+        posted = window && PostMessageW(window, kReleaseMessage, 0, 0);
+    }
+
+    // The class belongs to the module of this code, whatever instance the program gives the
+    // framework.
+    static HWND Create()
+    {
+        static const wchar_t kClassName[] = L"SkinUIReleaseWindow";
+        HMODULE instance = nullptr;
+        if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                    GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                reinterpret_cast<LPCWSTR>(&Procedure), &instance))
+            return nullptr;
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &Procedure;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kClassName;
+        if (!RegisterClassW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return nullptr;
+        return CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                               nullptr);
+    }
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != kReleaseMessage)
+            return DefWindowProcW(window, message, wParam, lParam);
+        Get().posted = false;
+        // A frame may still run (a loop nested in a handler turned this one): the end of the
+        // outermost frame asks again.
+        FrameScope::ReleaseIfIdle();
+        return 0;
+    }
+};
+
 } // namespace
+
+void FrameScope::RequestRelease()
+{
+    ReleaseRequests::Get().Post();
+}
+
+void FrameScope::ReleaseIfIdle()
+{
+    if (s_depth == 0 && s_pending)
+        ReleasePending();
+}
 
 void FrameScope::DeleteLater(CControlUI *control)
 {

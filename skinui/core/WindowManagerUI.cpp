@@ -120,6 +120,14 @@ void CWindowManagerUI::Init(HWND window, const wchar_t *name)
 
 CWindowManagerUI::~CWindowManagerUI()
 {
+    Dismantle();
+    // Deleted by the program's own code while no framework code runs (after its last message
+    // loop, say), the window gives its controls back now: no later turn of a loop may come.
+    FrameScope::ReleaseIfIdle();
+}
+
+void CWindowManagerUI::Dismantle()
+{
     FrameScope frames;
     InvokeTreeDestroyListeners();
     DeleteDelayedCleanups();
@@ -131,6 +139,7 @@ CWindowManagerUI::~CWindowManagerUI()
         m_root = nullptr;
     }
     ReleaseBoundControls();
+    EndNativeWindows();
     if (m_defaultFont.font)
         DeleteObject(m_defaultFont.font);
     RemoveAllFonts(false);
@@ -165,6 +174,23 @@ void CWindowManagerUI::InvokeTreeDestroyListeners()
     for (CControlUI *control : tree) {
         if (Holds(control))
             control->InvokeDestroyListeners();
+    }
+}
+
+// The native windows that controls laid over this window go before it, and those whose final
+// message is still to come no longer reach it.
+void CWindowManagerUI::EndNativeWindows()
+{
+    for (int i = 0; i < m_references.GetCount(); ++i)
+        static_cast<Reference *>(m_references[i])->m_manager = nullptr;
+    m_references.Empty();
+    CPointerArray windows(m_nativeWindows);
+    m_nativeWindows.Empty();
+    m_nativeWindowControls.Empty();
+    for (int i = 0; i < windows.GetCount(); ++i) {
+        auto window = static_cast<HWND>(windows[i]);
+        if (IsWindow(window))
+            DestroyWindow(window);
     }
 }
 
@@ -418,6 +444,17 @@ CWindowManagerUI::HeldControl::HeldControl(CWindowManagerUI &manager, CControlUI
 CWindowManagerUI::HeldControl::~HeldControl()
 {
     RemoveFirst(m_manager.m_heldControls, this);
+}
+
+void CWindowManagerUI::Reference::Reset(CWindowManagerUI *manager)
+{
+    if (m_manager == manager)
+        return;
+    if (m_manager)
+        RemoveFirst(m_manager->m_references, this);
+    m_manager = manager;
+    if (m_manager)
+        m_manager->m_references.Add(this);
 }
 
 // ---- Registration lists ----

@@ -85,6 +85,26 @@ public:
         CControlUI *m_control;
     };
 
+    // A pointer to a manager, held by what may outlive it: a native child window that a
+    // control lays over the manager's window gets its final message once its own messages are
+    // handled, which may be after the manager went. It becomes null when the manager goes.
+    class Reference
+    {
+    public:
+        Reference() = default;
+        Reference(const Reference &) = delete;
+        Reference &operator=(const Reference &) = delete;
+        ~Reference() { Reset(nullptr); }
+        void Reset(CWindowManagerUI *manager);
+        CWindowManagerUI *Get() const { return m_manager; }
+        CWindowManagerUI *operator->() const { return m_manager; }
+        explicit operator bool() const { return m_manager != nullptr; }
+
+    private:
+        friend class CWindowManagerUI;
+        CWindowManagerUI *m_manager = nullptr;
+    };
+
     const CWideString &GetName() const { return m_name; }
     CControlUI *GetRoot() const { return m_root; }
     CControlUI *GetFocus() const { return m_focus; }
@@ -285,6 +305,9 @@ private:
     void DeleteCustomAttributes();
     void DeleteQueuedNotifications();
     void DeleteDelayedCleanups();
+    // What the destructor does, under a frame of its own: the controls wait for its end.
+    void Dismantle();
+    void EndNativeWindows();
     void ForgetFromLists(CControlUI *control);
     void ForgetFromOptionGroups(CControlUI *control);
     void PostDrainMessage();
@@ -383,6 +406,8 @@ private:
     CPointerArray m_retiredImages;
     // The HeldControl references alive on the stack.
     CPointerArray m_heldControls;
+    // The references to this manager, made null when it goes.
+    CPointerArray m_references;
     // Every control bound to this window, each at the place it keeps.
     std::vector<CControlUI *> m_boundControls;
     // How many bound controls bear each name.

@@ -51,10 +51,12 @@ LRESULT CWindowWnd::Route(bool useProperty, HWND window, UINT message, WPARAM wP
             LRESULT result = CallWindowProcW(object->m_oldWndProc, window, message, wParam, lParam);
             binding.Set(window, nullptr);
             object->m_hWnd = nullptr;
-            if (object->m_handlingDepth > 0)
+            if (object->m_handlingDepth > 0) {
                 object->m_finalPending = true;
-            else
+                object->m_finalWindow = window;
+            } else {
                 object->OnFinalMessage(window);
+            }
             return result;
         }
     }
@@ -62,11 +64,26 @@ LRESULT CWindowWnd::Route(bool useProperty, HWND window, UINT message, WPARAM wP
         return DefWindowProcW(window, message, wParam, lParam);
     ++object->m_handlingDepth;
     LRESULT result = object->HandleMessage(message, wParam, lParam);
-    if (--object->m_handlingDepth == 0 && object->m_finalPending) {
-        object->m_finalPending = false;
-        object->OnFinalMessage(window);
-    }
+    object->EndHandling();
     return result;
+}
+
+void CWindowWnd::EndHandling()
+{
+    if (--m_handlingDepth > 0 || !m_finalPending)
+        return;
+    m_finalPending = false;
+    OnFinalMessage(m_finalWindow);
+}
+
+CWindowWnd::FinalMessageHold::FinalMessageHold(CWindowWnd &window) : m_window(window)
+{
+    ++m_window.m_handlingDepth;
+}
+
+CWindowWnd::FinalMessageHold::~FinalMessageHold()
+{
+    m_window.EndHandling();
 }
 
 CWindowWnd::CWindowWnd() : m_hWnd(nullptr), m_oldWndProc(DefWindowProcW) {}
@@ -187,6 +204,8 @@ UINT CWindowWnd::ShowModal()
         EnableWindow(owner, TRUE);
         ::SetFocus(owner);
     }
+    // What the window's last messages deleted waits for a turn of a loop that may never come.
+    FrameScope::ReleaseIfIdle();
     if (quit)
         PostQuitMessage(static_cast<int>(quitCode));
     return result;

@@ -27,6 +27,7 @@ public:
                 const RECT &rect, HMENU menu = nullptr);
     void ShowWindow(bool show = true, bool takeFocus = true);
     // Runs a message loop until the window is gone; the result is the one given to Close.
+    // What the window's handlers deleted is given back when the loop ends, at the latest.
     UINT ShowModal();
     void Close(UINT result = IDOK);
     void CenterWindow();
@@ -48,6 +49,21 @@ public:
 protected:
     ~CWindowWnd() = default;
 
+    // Holds the final message back while code of the object runs outside its messages, as its
+    // messages do (opening the window, say): a handler that code reaches may destroy the
+    // window. The final message comes when the hold ends, and may delete the object then.
+    class FinalMessageHold
+    {
+    public:
+        explicit FinalMessageHold(CWindowWnd &window);
+        FinalMessageHold(const FinalMessageHold &) = delete;
+        FinalMessageHold &operator=(const FinalMessageHold &) = delete;
+        ~FinalMessageHold();
+
+    private:
+        CWindowWnd &m_window;
+    };
+
 private:
     // Both window procedures: the object is bound through the user data of own classes and
     // through a window property of superclasses, whose user data belongs to the class they
@@ -59,10 +75,15 @@ protected:
     WNDPROC m_oldWndProc;
 
 private:
+    // Ends one handling of the object's messages or one hold, and gives the final message that
+    // waited for the last of them.
+    void EndHandling();
+
     // A handler may destroy the window while messages of it are being handled: the final
     // message, which may delete the object, then waits until the outermost handling is over.
     int m_handlingDepth = 0;
     bool m_finalPending = false;
+    HWND m_finalWindow = nullptr;
 };
 
 } // namespace SkinUI

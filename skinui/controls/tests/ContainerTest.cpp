@@ -82,6 +82,7 @@ TEST_F(Container, ChildrenAreDeletedAtOnceOrAfterTheCurrentMessage)
     m_container->SetDeferredDelete(false);
     AddProbe(kRed, &atOnce);
     EXPECT_TRUE(m_container->RemoveAt(0));
+    m_window.PumpPending();
     EXPECT_TRUE(atOnce);
     EXPECT_FALSE(m_container->RemoveAt(0));
     keep->Delete();
@@ -101,6 +102,7 @@ TEST_F(Container, RemoveAllDeletesOnlyWhatItOwns)
     m_container->SetDeleteChildrenOnRemove(true);
     AddProbe(kRed, &second);
     m_container->RemoveAll();
+    m_window.PumpPending();
     EXPECT_TRUE(second);
 
     bool owned = false;
@@ -111,6 +113,7 @@ TEST_F(Container, RemoveAllDeletesOnlyWhatItOwns)
         standalone.Add(child);
         EXPECT_EQ(child->GetManager(), nullptr);
     }
+    m_window.PumpPending();
     EXPECT_TRUE(owned) << "the container's destructor deletes its children";
 }
 

@@ -10,6 +10,7 @@
 #include "RichEditUI.h"
 #include "TabLayoutUI.h"
 #include "TestWindow.h"
+#include "TreeViewUI.h"
 #include "VerticalLayoutUI.h"
 #include "WindowImplBase.h"
 
@@ -175,6 +176,7 @@ TEST(ControlLifetime, AListItemDeletedAtOnceByItsActivationGoesNoFurther)
                              [&](NotifyMessage &message) { list->Remove(message.sender); });
             activation.second(window);
         }
+        window.PumpPending();
         EXPECT_TRUE(freed.Contains(item)) << "deleted at once";
         EXPECT_EQ(1, list->GetCount());
         window.LeftUp(50, 30);
@@ -431,9 +433,9 @@ TEST(ControlLifetime, AComboDeletedFromItsOwnDropDownEndsIt)
                          [&](NotifyMessage &message) { home->Remove(message.sender); });
         SendMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
     }
-    EXPECT_TRUE(freed.Contains(combo));
     EXPECT_FALSE(IsWindow(popup));
     window.PumpPending();
+    EXPECT_TRUE(freed.Contains(combo));
     window.MouseMove(20, 15);
     window.PaintWindow();
 }
@@ -762,6 +764,7 @@ TEST(ControlLifetime, AListenerThatDeletesItsOwnControlEndsThere)
         listener.act(window, b);
         EXPECT_EQ(1, deleted);
         EXPECT_EQ(0, laterRuns) << "a listener of a list that went";
+        window.PumpPending();
         EXPECT_TRUE(freed.Contains(b));
         for (const RecordingNotifier::Record &record : window.Notifications().records)
             EXPECT_TRUE(record.sender != b || record.senderName == L"b")
@@ -798,6 +801,7 @@ TEST(ControlLifetime, ARichEditDeletedByItsOwnTextChangeEndsThere)
         window.Char(L'x');
     }
     EXPECT_EQ(1, deleted);
+    window.PumpPending();
     EXPECT_TRUE(freed.Contains(edit));
     window.Char(L'y');
     window.PaintWindow();
@@ -850,6 +854,328 @@ TEST(ControlLifetime, AWindowDestroyedByItsOwnClickIsDeletedAfterTheClick)
     EXPECT_TRUE(gone);
     EXPECT_TRUE(freed.Contains(frame));
     TestWindow::PumpPending();
+}
+
+// ---- Calls the application makes from outside any message ----
+
+// Runs an action on every message of one kind that reaches a window, before the window.
+class OnMessage : public IMessageFilterUI
+{
+public:
+    OnMessage(CWindowManagerUI &manager, UINT message, std::function<void()> action)
+        : m_manager(manager), m_message(message), m_action(std::move(action))
+    {
+        m_manager.AddMessageFilter(this);
+    }
+    ~OnMessage() { m_manager.RemoveMessageFilter(this); }
+    LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool &) override
+    {
+        if (message == m_message)
+            m_action();
+        return 0;
+    }
+
+private:
+    CWindowManagerUI &m_manager;
+    UINT m_message;
+    std::function<void()> m_action;
+};
+
+const wchar_t kCheckTree[] =
+    L"<Window><VerticalLayout name=\"home\"><TreeView name=\"tree\" visiblecheckbtn=\"true\">"
+    L"<TreeNode text=\"A\"><TreeNode text=\"A1\"/><TreeNode text=\"A2\"/></TreeNode>"
+    L"<TreeNode text=\"B\"/></TreeView></VerticalLayout></Window>";
+const wchar_t kRichEdit[] = L"<Window><VerticalLayout name=\"home\">"
+                            L"<RichEdit name=\"re\" height=\"40\"/></VerticalLayout></Window>";
+
+CRichEditUI *RichEdit(TestWindow &w)
+{
+    return static_cast<CRichEditUI *>(Named(w, L"re"));
+}
+
+void AskRichEditFor(TestWindow &w, LPARAM events)
+{
+    LRESULT ignored = 0;
+    RichEdit(w)->TxSendMessage(EM_SETEVENTMASK, 0, events, &ignored);
+}
+
+// A handler of what the call sends deletes the control named `gone`: at the notification, or
+// at the window message named, when no notification is.
+struct OutsideCallCase
+{
+    const char *what;
+    const wchar_t *skin;
+    const wchar_t *gone;
+    const wchar_t *notification;
+    UINT message;
+    std::function<void(TestWindow &)> prepare;
+    std::function<void(TestWindow &)> call;
+};
+
+const OutsideCallCase kOutsideCalls[] = {
+    {"a tree's SetItemCheckBox: a check box's selectchanged deletes the tree", kCheckTree, L"tree",
+     L"selectchanged", 0, [](TestWindow &) {},
+     [](TestWindow &w) { static_cast<CTreeViewUI *>(Named(w, L"tree"))->SetItemCheckBox(true); }},
+    {"a rich edit's EM_REPLACESEL: its textchanged deletes it", kRichEdit, L"re", L"textchanged", 0,
+     [](TestWindow &w) { AskRichEditFor(w, ENM_CHANGE); },
+     [](TestWindow &w) {
+         LRESULT ignored = 0;
+         RichEdit(w)->TxSendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"abc"),
+                                    &ignored);
+     }},
+    {"a rich edit's EM_EXSETSEL: a filter of the selection change sent to the window deletes it",
+     kRichEdit, L"re", nullptr, WM_NOTIFY,
+     [](TestWindow &w) {
+         RichEdit(w)->SetText(L"hello");
+         AskRichEditFor(w, ENM_SELCHANGE);
+     },
+     [](TestWindow &w) {
+         CHARRANGE all = {0, -1};
+         LRESULT ignored = 0;
+         RichEdit(w)->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all), &ignored);
+     }},
+};
+
+// The application calls a control from outside any message, and a handler of what the call
+// sends deletes the control: the call goes on to its end with what it uses still there (the
+// control, the rich edit's text services and their library), and the control is given back
+// once the thread is back in its message loop, whichever way it was deleted.
+TEST(ControlLifetime, AControlDeletedByAHandlerOfACallFromOutsideAnyMessageGoesInTheLoop)
+{
+    for (const OutsideCallCase &outside : kOutsideCalls) {
+        for (const bool byOperator : {false, true}) {
+            SCOPED_TRACE(outside.what);
+            SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
+            FreedMemoryWatch freed;
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(outside.skin));
+            window.Show();
+            window.PaintWindow();
+            outside.prepare(window);
+            window.PumpPending();
+            CControlUI *gone = Named(window, outside.gone);
+            ASSERT_NE(nullptr, gone);
+            int deleted = 0;
+            auto deleteIt = [&] {
+                if (deleted > 0)
+                    return;
+                ++deleted;
+                if (byOperator)
+                    delete gone;
+                else
+                    gone->Delete();
+            };
+            {
+                std::unique_ptr<OnNotify> onNotify;
+                std::unique_ptr<OnMessage> onMessage;
+                if (outside.notification)
+                    onNotify = std::make_unique<OnNotify>(window.Manager(), outside.notification,
+                                                          [&](NotifyMessage &) { deleteIt(); });
+                else
+                    onMessage =
+                        std::make_unique<OnMessage>(window.Manager(), outside.message, deleteIt);
+                outside.call(window);
+            }
+            EXPECT_EQ(1, deleted);
+            EXPECT_EQ(nullptr, Named(window, outside.gone));
+            EXPECT_FALSE(freed.Contains(gone)) << "given back before the loop turned";
+            window.PumpPending();
+            EXPECT_TRUE(freed.Contains(gone)) << "given back by the loop";
+            window.PaintWindow();
+            window.Click(20, 20);
+            window.PumpPending();
+        }
+    }
+}
+
+// ---- Native child windows of a window that goes ----
+
+// A skinned window whose final message deletes the object, as the window class's own pattern
+// has it. It holds an edit box and a date picker, and closes itself at the first notification
+// of the type it is given.
+class ClosingWindow : public WindowImplBase
+{
+public:
+    explicit ClosingWindow(bool &gone) : m_gone(gone) {}
+    const wchar_t *GetWindowClassName() const override { return L"ClosingChildTestWindow"; }
+    const wchar_t *GetSkinFolder() override { return L""; }
+    const wchar_t *GetSkinFile() override
+    {
+        return L"<Window size=\"200,120\"><VerticalLayout>"
+               L"<Edit name=\"edit\" height=\"30\"/><DateTime name=\"date\" height=\"30\"/>"
+               L"<Button name=\"b\" height=\"30\"/></VerticalLayout></Window>";
+    }
+    void Notify(NotifyMessage &message) override
+    {
+        if (!closeOn.empty() && message.type == closeOn.c_str()) {
+            closeOn.clear();
+            DestroyWindow(m_hWnd);
+            return; // the object is gone
+        }
+        WindowImplBase::Notify(message);
+    }
+    void OnFinalMessage(HWND window) override
+    {
+        WindowImplBase::OnFinalMessage(window);
+        m_gone = true;
+        delete this;
+    }
+    CControlUI *Named(const wchar_t *name) { return m_manager.FindControlByName(name); }
+
+    std::wstring closeOn;
+
+private:
+    bool &m_gone;
+};
+
+// Closes the window at the first message of one kind that reaches it.
+class CloseAt : public IMessageFilterUI
+{
+public:
+    CloseAt(HWND window, UINT message) : m_window(window), m_message(message) {}
+    LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool &handled) override
+    {
+        if (message == m_message && IsWindow(m_window)) {
+            DestroyWindow(m_window);
+            handled = true;
+        }
+        return 0;
+    }
+
+private:
+    HWND m_window;
+    UINT m_message;
+};
+
+struct ChildCloseCase
+{
+    const char *what;
+    const wchar_t *child;
+    // The notification that closes the window, or none: a filter closes it at the focus loss.
+    const wchar_t *closeOn;
+    std::function<void(HWND child)> act;
+};
+
+const ChildCloseCase kChildCloses[] = {
+    {"an edit box's return", L"edit", L"return",
+     [](HWND box) { PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1); }},
+    {"an edit box's textchanged", L"edit", L"textchanged",
+     [](HWND box) { PostMessageW(box, WM_CHAR, L'x', 1); }},
+    {"a filter at the edit box's focus loss", L"edit", nullptr, [](HWND) { ::SetFocus(nullptr); }},
+    {"a filter at the date picker's focus loss", L"date", nullptr,
+     [](HWND) { ::SetFocus(nullptr); }},
+};
+
+// A window whose final message deletes it is closed by a handler of one of its native child
+// windows' messages: the child finishes that message, and its own final message, without
+// the window's manager.
+TEST(ControlLifetime, AWindowClosedFromItsNativeChildWindowLeavesTheChildNothingToReach)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    for (const ChildCloseCase &close : kChildCloses) {
+        SCOPED_TRACE(close.what);
+        FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+        bool gone = false;
+        auto *frame = new ClosingWindow(gone);
+        HWND window = frame->Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
+        ASSERT_NE(nullptr, window);
+        ShowWindow(window, SW_SHOWNA);
+        UpdateWindow(window);
+        CControlUI *control = frame->Named(close.child);
+        ASSERT_NE(nullptr, control);
+        control->SetFocus();
+        HWND child = control->GetNativeWindow();
+        ASSERT_NE(nullptr, child);
+        ASSERT_EQ(child, GetFocus());
+        CloseAt closer(window, WM_KILLFOCUS);
+        if (close.closeOn)
+            frame->closeOn = close.closeOn;
+        else
+            frame->GetManager().AddMessageFilter(&closer);
+        close.act(child);
+        EXPECT_TRUE(TestWindow::PumpUntil([&] { return gone; }));
+        EXPECT_FALSE(IsWindow(child));
+        TestWindow::PumpPending();
+        if (!gone)
+            DestroyWindow(window);
+    }
+}
+
+// A handler that the opening of a native child window reaches (a filter of the window's
+// focus loss, as the child takes the focus) deletes the control: the opening finishes with the
+// child's object whole, and the child goes with the control.
+TEST(ControlLifetime, AControlDeletedWhileItOpensItsNativeWindowLetsTheOpeningFinish)
+{
+    for (const wchar_t *name : {L"edit", L"date"}) {
+        for (const bool byOperator : {false, true}) {
+            SCOPED_TRACE(wcscmp(name, L"edit") == 0 ? "an edit box" : "a date picker");
+            SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
+            FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                                 L"<Edit name=\"edit\" height=\"30\"/>"
+                                                 L"<DateTime name=\"date\" height=\"30\"/>"
+                                                 L"</VerticalLayout></Window>"));
+            window.Show();
+            window.PaintWindow();
+            CControlUI *control = Named(window, name);
+            ASSERT_NE(nullptr, control);
+            ::SetFocus(window.Handle());
+            int deleted = 0;
+            {
+                OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
+                    if (deleted > 0)
+                        return;
+                    ++deleted;
+                    if (byOperator)
+                        delete control;
+                    else
+                        control->Delete();
+                });
+                control->SetFocus();
+            }
+            EXPECT_EQ(1, deleted);
+            EXPECT_TRUE(window.ChildWindows().empty()) << "the native window outlived its control";
+            window.PumpPending();
+            window.PaintWindow();
+        }
+    }
+}
+
+// The combo box's window moves the focus onto an item lent to the open drop-down (an arrow
+// key in the combo box's face), and the item's focus handler closes the drop-down: the
+// drop-down's manager, whose focus change is still running, lives until it is over.
+TEST(ControlLifetime, ADropDownClosedByAFocusChangeOfItsOwnManagerOutlivesIt)
+{
+    FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+    TestWindow window{200, 200};
+    ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" "
+                                         L"height=\"30\"><ListLabelElement name=\"ci\" "
+                                         L"text=\"x\" height=\"20\"/><ListLabelElement "
+                                         L"text=\"y\" height=\"20\"/></Combo>"
+                                         L"</VerticalLayout></Window>"));
+    window.Show();
+    window.PaintWindow();
+    auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+    CControlUI *item = Named(window, L"ci");
+    combo->SetFocus();
+    ASSERT_TRUE(combo->Activate());
+    ASSERT_NE(nullptr, combo->GetDropDown());
+    HWND popup = combo->GetDropDown()->GetHWND();
+    int closed = 0;
+    Listener closeIt([&](void *parameter) {
+        if (static_cast<ControlEvent *>(parameter)->type == EventSetFocus && closed++ == 0)
+            DestroyWindow(popup);
+        return true;
+    });
+    item->EventListeners.Add(closeIt.Delegate());
+    window.KeyDown(VK_DOWN);
+    EXPECT_EQ(1, closed);
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(nullptr, combo->GetDropDown());
+    item->EventListeners.Remove(closeIt.Delegate());
+    window.PumpPending();
+    window.PaintWindow();
 }
 
 // ---- What a window keeps of the controls it holds ----
@@ -1078,6 +1404,7 @@ TEST(ControlLifetime, LaterNotifiersNeverGetASenderThatWasFreed)
         }
         EXPECT_EQ(1, later);
         EXPECT_EQ(0, laterFreed);
+        window.PumpPending();
         EXPECT_TRUE(freed.Contains(b));
         window.MouseMove(30, 25);
         window.PaintWindow();

@@ -19,7 +19,19 @@ public:
         size_t size;
     };
 
-    FreedMemoryWatch();
+    enum Kind
+    {
+        // Freed blocks are filled with the pattern; reading a count or a flag from one goes
+        // unnoticed.
+        Poisoned,
+        // Blocks allocated while the watch lives take pages of their own, which are given
+        // back to the system when the block is freed and never used again: any read or write
+        // of it afterwards ends the program at once, with a message, even where the platform
+        // would catch the fault. Slower; blocks allocated before are poisoned.
+        Unmapped,
+    };
+
+    explicit FreedMemoryWatch(Kind kind = Poisoned);
     FreedMemoryWatch(const FreedMemoryWatch &) = delete;
     FreedMemoryWatch &operator=(const FreedMemoryWatch &) = delete;
     // Frees the kept blocks.

@@ -1,15 +1,21 @@
 #include "ControlUI.h"
 #include "Delegate.h"
+#include "FrameScope.h"
 #include "NotifyPump.h"
+#include "ProbeControl.h"
+#include "TestWindow.h"
 #include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace SkinUI;
+using SkinUI::Testing::TestWindow;
 
 namespace {
 
@@ -237,6 +243,117 @@ struct Counter
 };
 
 } // namespace
+
+// ---- What frames give back, and when ----
+
+namespace {
+
+void CountRelease(void *count)
+{
+    ++*static_cast<int *>(count);
+}
+
+// A window whose message WM_USER has something native given back later, and whose message
+// WM_USER + 1 does the same and destroys the window.
+class ReleasingWindow : public CWindowWnd
+{
+public:
+    explicit ReleasingWindow(int &released) : m_released(released) {}
+    const wchar_t *GetWindowClassName() const override { return L"SkinUIReleasingTestWindow"; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER || message == WM_USER + 1) {
+            FrameScope::ReleaseLater(&CountRelease, &m_released);
+            if (message == WM_USER + 1)
+                DestroyWindow(m_hWnd);
+            return 0;
+        }
+        return CWindowWnd::HandleMessage(message, wParam, lParam);
+    }
+
+private:
+    int &m_released;
+};
+
+struct ReleaseCase
+{
+    const char *what;
+    // Makes something wait to be given back while frames run, and ends them.
+    std::function<void(int &released)> run;
+};
+
+const ReleaseCase kReleaseCases[] = {
+    {"a frame entered from outside any message",
+     [](int &released) {
+         FrameScope frame;
+         FrameScope::ReleaseLater(&CountRelease, &released);
+     }},
+    {"a window procedure entered through SendMessage by code with no frame",
+     [](int &released) {
+         ReleasingWindow window(released);
+         window.Create(nullptr, L"releasing", WS_POPUP, 0, 0, 0, 50, 50);
+         window.SendMessage(WM_USER);
+         DestroyWindow(window.GetHWND());
+     }},
+    {"a message loop nested in a frame, which turns while the frame runs",
+     [](int &released) {
+         {
+             FrameScope frame;
+             FrameScope::ReleaseLater(&CountRelease, &released);
+         }
+         FrameScope outer;
+         TestWindow::PumpPending();
+         EXPECT_EQ(0, released) << "given back under a frame";
+     }},
+};
+
+} // namespace
+
+// The outermost frame's end is not a safe point: code with no frame of its own may be below
+// it. What frames leave is given back at a turn of the message loop with no frame on the
+// stack.
+TEST(FrameScope, WhatFramesLeaveIsGivenBackByTheMessageLoopWithNoFrameOnTheStack)
+{
+    InstanceSetUp instance;
+    for (const ReleaseCase &release : kReleaseCases) {
+        SCOPED_TRACE(release.what);
+        int released = 0;
+        release.run(released);
+        EXPECT_EQ(0, released) << "given back at the end of the outermost frame";
+        TestWindow::PumpPending();
+        EXPECT_EQ(1, released);
+    }
+}
+
+// A modal loop that ends because its window went gives back what the window's last messages
+// left, as no later turn of a loop may come.
+TEST(FrameScope, AModalLoopThatEndsGivesBackWhatWaits)
+{
+    InstanceSetUp instance;
+    int released = 0;
+    ReleasingWindow window(released);
+    window.Create(nullptr, L"modal", WS_POPUP, 0, 0, 0, 50, 50);
+    window.PostMessage(WM_USER + 1);
+    window.ShowModal();
+    EXPECT_EQ(1, released);
+    TestWindow::PumpPending();
+    EXPECT_EQ(1, released);
+}
+
+// A window that the program deletes while no framework code runs gives its controls back at
+// once: it may go after the last turn of a loop, as a program's main window does.
+TEST(FrameScope, AWindowDeletedOutsideAnyMessageGivesBackItsControlsAtOnce)
+{
+    bool deleted = false;
+    auto window = std::make_unique<TestWindow>(100, 50);
+    auto *root = new SkinUI::Testing::ProbeParent;
+    auto *child = new SkinUI::Testing::ProbeControl;
+    child->deletedFlag = &deleted;
+    root->Add(child, RECT{0, 0, 10, 10});
+    window->Attach(root);
+    window.reset();
+    EXPECT_TRUE(deleted);
+}
 
 TEST(DelegateList, KeepsOneCopyPerObjectAndFunctionAndStopsAtFalse)
 {
