@@ -12,7 +12,11 @@
 //
 // A test passes only when the program proved that its run finished (test-run-proof.h): the
 // exit code Wine hands back for a program killed mid-way is no proof of anything.
+//
+// Each step of the start is told to the runner that watches it (test-start-steps.h), which
+// ends and reports a start that hangs.
 #include "test-run-proof.h"
+#include "test-start-steps.h"
 
 #include <windows.h>
 
@@ -60,6 +64,25 @@ int Say(const char *message)
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, lstrlenA(message), &written, nullptr);
     return kNotStarted;
 }
+
+// The file of the start's steps that the runner named, if it named one.
+class StartSteps
+{
+public:
+    StartSteps()
+    {
+        const DWORD length = GetEnvironmentVariableW(TEST_START_STEPS_VARIABLE, m_path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            m_path[0] = L'\0';
+    }
+    StartSteps(const StartSteps &) = delete;
+    StartSteps &operator=(const StartSteps &) = delete;
+
+    void Enter(const char *step, const char *text) const { AppendStartStep(m_path, step, text); }
+
+private:
+    wchar_t m_path[MAX_PATH] = {};
+};
 
 int Fail(const char *what)
 {
@@ -110,25 +133,42 @@ private:
     Handle m_process;
 };
 
-// Whether a window can be made on the thread's desktop. Wine starts the desktop's process with
-// the desktop's first window and gives up waiting for it after a few seconds, which a busy
+// Waits until a window can be made on the thread's desktop. Wine starts the desktop's process
+// with the desktop's first window and gives up waiting for it after a few seconds, which a busy
 // machine may take; no window can be made then, and asked again, the process is there. The
-// bound is a safety net far above what the desktop takes on a loaded machine.
-bool DesktopAnswers()
+// runner bounds the wait (a desktop that never answers is a start that hangs); each new reason
+// why the window could not be made is told to it, so that its report says why.
+void WaitUntilTheDesktopAnswers(const StartSteps &steps)
 {
-    const DWORD kBoundMs = 600000;
-    const DWORD start = GetTickCount();
-    for (;;) {
+    steps.Enter("window", "waiting for Wine to make the window of the test's desktop");
+    bool desktopWindowSeen = false;
+    DWORD lastError = ERROR_SUCCESS;
+    for (int attempt = 1;; ++attempt) {
+        DWORD error = ERROR_INVALID_WINDOW_HANDLE;
+        SetLastError(ERROR_SUCCESS);
         if (GetDesktopWindow()) {
+            if (!desktopWindowSeen)
+                steps.Enter("window", "waiting for a window to stand on the test's desktop");
+            desktopWindowSeen = true;
             HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                          GetModuleHandleW(nullptr), nullptr);
             if (probe) {
                 DestroyWindow(probe);
-                return true;
+                return;
             }
+            error = GetLastError();
         }
-        if (GetTickCount() - start > kBoundMs)
-            return false;
+        if (error != lastError) {
+            char text[200];
+            wsprintfA(text,
+                      "waiting for a window to stand on the test's desktop (try %d failed: %s, "
+                      "error %lu)",
+                      attempt,
+                      error == ERROR_INVALID_WINDOW_HANDLE ? "no desktop window" : "no window",
+                      error);
+            steps.Enter("window", text);
+            lastError = error;
+        }
         Sleep(200);
     }
 }
@@ -151,7 +191,8 @@ HANDLE CreateKillOnCloseJob()
 // Starts the program suspended. On a loaded machine Wine now and then fails a start with an
 // internal error before the program ran a single instruction; that start is made again, so
 // that the test decides its outcome, not the start.
-bool StartSuspended(std::wstring &command, STARTUPINFOW &startup, PROCESS_INFORMATION &started)
+bool StartSuspended(std::wstring &command, STARTUPINFOW &startup, PROCESS_INFORMATION &started,
+                    const StartSteps &steps)
 {
     const int kStarts = 5;
     for (int start = 1;; ++start) {
@@ -161,6 +202,7 @@ bool StartSuspended(std::wstring &command, STARTUPINFOW &startup, PROCESS_INFORM
         if (GetLastError() != ERROR_INTERNAL_ERROR || start == kStarts)
             return false;
         Say("wine-own-desktop: the start failed inside Wine (error 1359), starting again\r\n");
+        steps.Enter("process", "creating the test program's process, again after error 1359");
         Sleep(1000 * start);
     }
 }
@@ -235,7 +277,9 @@ int wmain()
     if (command.empty())
         return Say("usage: wine-own-desktop <program> [arguments...]\r\n");
 
+    const StartSteps steps;
     const std::wstring name = L"test-" + std::to_wstring(GetCurrentProcessId());
+    steps.Enter("desktop", "creating the test's desktop");
     Desktop desktop(CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr));
     if (!desktop.value)
         return Fail("CreateDesktop");
@@ -243,8 +287,7 @@ int wmain()
         return Fail("SetThreadDesktop");
     // Made here, the desktop's window neither costs the test time at its first window nor
     // takes the test's output with it.
-    if (!DesktopAnswers())
-        return Fail("a window on the test's desktop");
+    WaitUntilTheDesktopAnswers(steps);
     DesktopHost host;
 
     // Declared after the host, so that what the test left running goes before the host does.
@@ -261,7 +304,8 @@ int wmain()
     startup.cb = sizeof(startup);
     startup.lpDesktop = &desktopPath[0];
     PROCESS_INFORMATION started = {};
-    if (!StartSuspended(command, startup, started))
+    steps.Enter("process", "creating the test program's process");
+    if (!StartSuspended(command, startup, started, steps))
         return Fail("CreateProcess");
     Handle process(started.hProcess);
     Handle thread(started.hThread);
@@ -269,6 +313,11 @@ int wmain()
         TerminateProcess(process.value, kNotStarted);
         return Fail("AssignProcessToJobObject");
     }
+    char waiting[120];
+    wsprintfA(waiting, "waiting for the test program (process %lu) to begin its tests",
+              started.dwProcessId);
+    // Told before the program runs: its main tells the next step.
+    steps.Enter("program", waiting);
     ResumeThread(thread.value);
 
     WaitForSingleObject(process.value, INFINITE);
