@@ -107,10 +107,10 @@ const wchar_t *CommandAfterOwnName()
     return at;
 }
 
-// The process that draws the desktop's window. Wine starts it with the desktop's first window,
-// handing it the output of the program that made that window, and ends it about a second after
-// the desktop's last program; closing its window ends it at once, so that ctest, which reads
-// that output to its end, does not wait for it.
+// The process that draws the desktop's window (StartDesktopProcess). It holds this program's
+// output, and Wine ends it only about a second after the desktop's last program; closing its
+// window ends it at once, so that ctest, which reads that output to its end, does not wait
+// for it.
 class DesktopHost
 {
 public:
@@ -133,11 +133,40 @@ private:
     Handle m_process;
 };
 
-// Waits until a window can be made on the thread's desktop. Wine starts the desktop's process
-// with the desktop's first window and gives up waiting for it after a few seconds, which a busy
-// machine may take; no window can be made then, and asked again, the process is there. The
-// runner bounds the wait (a desktop that never answers is a start that hangs); each new reason
-// why the window could not be made is told to it, so that its report says why.
+// Starts the process that draws the desktop's window and waits until it answers. Left to Wine,
+// that process starts with the desktop's first window, and Wine gives up waiting for it after
+// ten seconds, which a busy machine may take: the desktop's window is then made without it, and
+// every later window of the desktop waits for ever. Started here, it is waited for as long as
+// it takes, within the runner's bound on a step of the start.
+bool StartDesktopProcess(const std::wstring &desktopPath, const StartSteps &steps)
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const std::wstring program = std::wstring(folder) + L"\\explorer.exe";
+    std::wstring command = L"\"" + program + L"\" /desktop";
+    std::wstring desktop = desktopPath;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.lpDesktop = &desktop[0];
+    PROCESS_INFORMATION started = {};
+    steps.Enter("desktop", "starting the process of the test's desktop");
+    if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started))
+        return false;
+    Handle process(started.hProcess);
+    Handle thread(started.hThread);
+    char text[120];
+    wsprintfA(text, "waiting for the process of the test's desktop (process %lu) to answer",
+              started.dwProcessId);
+    steps.Enter("desktop", text);
+    WaitForInputIdle(process.value, INFINITE);
+    return true;
+}
+
+// Waits until a window can be made on the thread's desktop; each new reason why it could not
+// be made is told to the runner, so that its report says why.
 void WaitUntilTheDesktopAnswers(const StartSteps &steps)
 {
     steps.Enter("window", "waiting for Wine to make the window of the test's desktop");
@@ -287,6 +316,9 @@ int wmain()
         return Fail("SetThreadDesktop");
     // Made here, the desktop's window neither costs the test time at its first window nor
     // takes the test's output with it.
+    const std::wstring desktopPath = L"WinSta0\\" + name;
+    if (!StartDesktopProcess(desktopPath, steps))
+        return Fail("starting the process of the test's desktop");
     WaitUntilTheDesktopAnswers(steps);
     DesktopHost host;
 
@@ -299,10 +331,10 @@ int wmain()
     if (!proof.HandOut())
         return Fail("the file of the run's proof");
 
-    std::wstring desktopPath = L"WinSta0\\" + name;
+    std::wstring programDesktop = desktopPath;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    startup.lpDesktop = &desktopPath[0];
+    startup.lpDesktop = &programDesktop[0];
     PROCESS_INFORMATION started = {};
     steps.Enter("process", "creating the test program's process");
     if (!StartSuspended(command, startup, started, steps))
