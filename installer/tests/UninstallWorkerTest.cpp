@@ -35,6 +35,8 @@ std::ostream &operator<<(std::ostream &out, const Event &event)
 }
 
 const Event kStarted{kUninstallProgressEvent, 0.0, L""};
+// The uninstaller's process could not be made.
+const Event kNotStarted{kUninstallStartFailedEvent, 2.0, L""};
 const Event kFinished{kUninstallSucceededEvent, 1.0, L""};
 const Event kStateSuccess{kUninstallSucceededEvent, 0.0, L""};
 // "State=Fail", and a run that ended badly without saying so.
@@ -75,7 +77,48 @@ struct WorkerRun
     std::vector<Event> events;
     bool finished = false;
     DWORD elapsedMs = 0;
+    // The system's error when the worker could not make the stand-in's process.
+    DWORD startError = 0;
+    // Whether the stand-in ran: it logs its command line before anything else.
+    bool standInRan = false;
+
+    bool StandInNotStarted() const
+    {
+        return std::find(events.begin(), events.end(), kNotStarted) != events.end();
+    }
 };
+
+std::string SystemMessage(DWORD error)
+{
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, text, sizeof(text), nullptr);
+    std::string message(text, length);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+// A run that needs the stand-in fails as one whose stand-in could not be started, apart from
+// the behaviour it checks: the worker rightly reports such a start as a failure, but nothing of
+// what the test is about has run. Its process was not made (with the system's error), or it was
+// and ended before the stand-in ran.
+testing::AssertionResult StandInStarted(const WorkerRun &run)
+{
+    if (run.StandInNotStarted()) {
+        return testing::AssertionFailure()
+               << "the stand-in could not be started: the system did not make its process (error "
+               << run.startError << ": " << SystemMessage(run.startError)
+               << "); the behaviour under test did not run";
+    }
+    if (!run.standInRan) {
+        return testing::AssertionFailure()
+               << "the stand-in could not be started: its process was made but ended before the "
+                  "stand-in ran (it logged nothing); the behaviour under test did not run";
+    }
+    return testing::AssertionSuccess();
+}
 
 // Runs a worker on the given uninstaller path to its end, bounded in time: processes the
 // stand-in names in its log are ended when the run overstays, so the worker can finish.
@@ -93,6 +136,8 @@ WorkerRun RunWorker(const std::wstring &uninstallerPath, DWORD timeoutMs = kRunT
     EXPECT_TRUE(worker.Start());
     run.finished = worker.WaitUntilDone(timeoutMs);
     run.elapsedMs = GetTickCount() - start;
+    run.startError = worker.StartError();
+    run.standInRan = !TestSupport::StandInLog(uninstallerPath).empty();
     if (!run.finished) {
         for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(uninstallerPath))) {
             TestSupport::EndProcess(id);
@@ -122,6 +167,7 @@ void ExpectEventsOfEachScript(const ProtocolCase (&cases)[N], DWORD timeoutMs = 
         SCOPED_TRACE(c.name);
         const WorkerRun run = RunScript(c.script, timeoutMs);
         ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(StandInStarted(run));
         EXPECT_EQ(run.events, c.expected);
     }
 }
@@ -189,8 +235,9 @@ TEST(UninstallWorker, ReportsAStartFailure)
     ASSERT_TRUE(TestSupport::WriteBytes(notAProgram, "not a program"));
     const WorkerRun run = RunWorker(notAProgram);
     ASSERT_TRUE(run.finished);
-    const std::vector<Event> expected = {kStarted, {kUninstallStartFailedEvent, 2.0, L""}};
-    EXPECT_EQ(run.events, expected);
+    EXPECT_EQ(run.events, (std::vector<Event>{kStarted, kNotStarted}));
+    EXPECT_EQ(run.startError, static_cast<DWORD>(ERROR_BAD_EXE_FORMAT))
+        << "not refused as no program: " << SystemMessage(run.startError);
 }
 
 TEST(UninstallWorker, FormatsTheCommandLineForEveryAdministratorAnswer)
@@ -230,6 +277,8 @@ TEST(UninstallWorker, GivesTheUninstallerExactlyTheBuiltCommandLine)
     EXPECT_EQ(worker.BuildCommandLine(), expected);
     ASSERT_TRUE(worker.Start());
     ASSERT_TRUE(worker.WaitUntilDone(kRunTimeoutMs));
+    ASSERT_EQ(worker.StartError(), 0u)
+        << "the stand-in could not be started: " << SystemMessage(worker.StartError());
     const std::string log = TestSupport::StandInLog(program);
     EXPECT_EQ(log.substr(0, log.find('\n')), Utils::ToNarrowString(expected, CP_UTF8));
 }
@@ -246,6 +295,7 @@ TEST(UninstallWorker, StartsTheUninstallerByItsFullPathDespiteBlanks)
 
     const WorkerRun run = RunWorker(program);
     ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StandInStarted(run));
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, kStateSuccess}));
     EXPECT_EQ(TestSupport::StandInLog(decoy), "");
     EXPECT_EQ(TestSupport::StandInLog(program).find(Utils::ToNarrowString(program, CP_UTF8)), 0u);
@@ -266,6 +316,7 @@ TEST(UninstallWorker, ReadsTheLastLinesWrittenJustBeforeExit)
         SCOPED_TRACE(c.name);
         const WorkerRun run = RunScript(c.script);
         ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(StandInStarted(run));
         ASSERT_FALSE(run.events.empty());
         EXPECT_EQ(run.events.back(), c.expected.back());
         EXPECT_EQ(std::count(run.events.begin(), run.events.end(), kFinished), 0);
@@ -293,6 +344,7 @@ TEST(UninstallWorker, KeepsLongErrorLinesWhole)
         SCOPED_TRACE(length);
         const WorkerRun run = RunScript("out Error=" + std::string(length, 'x') + "\\n\n");
         ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(StandInStarted(run));
         EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Error(std::wstring(length, L'x'))}));
     }
 }
@@ -300,6 +352,7 @@ TEST(UninstallWorker, KeepsLongErrorLinesWhole)
 TEST(UninstallWorker, DrainsAFloodOnStandardError)
 {
     const WorkerRun run = RunScript("err 3000000\nout State=Success\\n\n");
+    ASSERT_TRUE(StandInStarted(run));
     ASSERT_TRUE(run.finished) << "the child blocked on its full error pipe";
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, kStateSuccess}));
 }
@@ -314,6 +367,7 @@ TEST(UninstallWorker, EndsWhenTheChildEndsThoughAGrandchildHoldsThePipe)
     for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(program))) {
         TestSupport::EndProcess(id);
     }
+    ASSERT_TRUE(StandInStarted(run));
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Progress(0.5), kFinished}));
 }
@@ -325,6 +379,7 @@ TEST(UninstallWorker, WaitsWithoutSpinningForAChildThatClosedItsOutput)
     const WorkerRun run = RunScript("out Progress=0.5\\n\ncloseout\nsleep 2000\nout lost\\n\n");
     GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernelAfter, &userAfter);
     ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StandInStarted(run));
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Progress(0.5), kFinished}));
     EXPECT_GE(run.elapsedMs, 2000u);
 
@@ -340,6 +395,7 @@ TEST(UninstallWorker, EndsForAChildThatExitsWithTheStillActiveCode)
 {
     const WorkerRun run = RunScript("out Progress=0.5\\n\nexit 259\n");
     ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StandInStarted(run));
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Progress(0.5), kStateFail}));
 }
 
