@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ThreadCpuTime.h"
 #include "UninstallEvent.h"
 #include "UninstallWorker.h"
 #include "utils/Strings.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -372,23 +374,45 @@ TEST(UninstallWorker, EndsWhenTheChildEndsThoughAGrandchildHoldsThePipe)
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Progress(0.5), kFinished}));
 }
 
+// The CPU time this process has spent so far.
+std::chrono::milliseconds ProcessCpuTime()
+{
+    FILETIME creation, exit, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) {
+        return std::chrono::milliseconds::max();
+    }
+    return SkinUI::Testing::CpuTimeFrom(kernel, user);
+}
+
+// A run of a script and the CPU time this process spent on it.
+WorkerRun RunScriptCounting(const std::string &script, std::chrono::milliseconds &spent)
+{
+    const std::chrono::milliseconds before = ProcessCpuTime();
+    WorkerRun run = RunScript(script);
+    spent = ProcessCpuTime() - before;
+    return run;
+}
+
+// Waiting for a child that closed its output costs what waiting for one whose output stays
+// open costs, measured in the same run; a worker that spun took the whole of the child's two
+// seconds.
 TEST(UninstallWorker, WaitsWithoutSpinningForAChildThatClosedItsOutput)
 {
-    FILETIME creation, exit, kernelBefore, userBefore, kernelAfter, userAfter;
-    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernelBefore, &userBefore);
-    const WorkerRun run = RunScript("out Progress=0.5\\n\ncloseout\nsleep 2000\nout lost\\n\n");
-    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernelAfter, &userAfter);
+    std::chrono::milliseconds outputOpen{};
+    const WorkerRun baseline =
+        RunScriptCounting("out Progress=0.5\\n\nsleep 2000\nout late\\n\n", outputOpen);
+    ASSERT_TRUE(baseline.finished);
+    ASSERT_TRUE(StandInStarted(baseline));
+    std::chrono::milliseconds outputClosed{};
+    const WorkerRun run =
+        RunScriptCounting("out Progress=0.5\\n\ncloseout\nsleep 2000\nout lost\\n\n", outputClosed);
     ASSERT_TRUE(run.finished);
     ASSERT_TRUE(StandInStarted(run));
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Progress(0.5), kFinished}));
     EXPECT_GE(run.elapsedMs, 2000u);
-
-    auto ticks = [](const FILETIME &time) {
-        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    const ULONGLONG busyMs =
-        (ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore)) / 10000;
-    EXPECT_LT(busyMs, 500u) << "the worker spun while the child lived on";
+    EXPECT_LE(outputClosed.count(), 3 * outputOpen.count() + SkinUI::Testing::kCpuTimeSlack.count())
+        << "milliseconds of CPU time, against the same wait with the child's output open: the "
+           "worker spun while the child lived on";
 }
 
 TEST(UninstallWorker, EndsForAChildThatExitsWithTheStillActiveCode)
