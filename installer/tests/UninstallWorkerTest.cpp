@@ -60,14 +60,18 @@ std::wstring AsAnsi(const std::string &utf8)
     return Utils::ToWideString(utf8, 0);
 }
 
-std::vector<DWORD> ProcessIdsInLog(const std::string &log)
+// The ids of the processes the stand-in logged: itself ("pid") and the grandchildren it
+// started, or the grandchildren alone. An id is ended only while its process still runs: Wine
+// gives the id of one that has ended to a new process after a few hundred other starts, which
+// the tests that share its server soon make.
+std::vector<DWORD> ProcessIdsInLog(const std::string &log, bool grandchildrenOnly = false)
 {
     std::vector<DWORD> ids;
     std::istringstream lines(log);
     std::string word;
     while (lines >> word) {
         DWORD id = 0;
-        if ((word == "pid" || word == "grandchild") && lines >> id) {
+        if (((word == "pid" && !grandchildrenOnly) || word == "grandchild") && lines >> id) {
             ids.push_back(id);
         }
     }
@@ -364,9 +368,10 @@ TEST(UninstallWorker, EndsWhenTheChildEndsThoughAGrandchildHoldsThePipe)
     TestSupport::ScratchFolder folder;
     const std::wstring program = TestSupport::InstallStandIn(
         folder.Path(), "out Progress=0.5\\n\nspawn 600000\nsleep 300\nexit 0\n");
-    // The grandchild holds the pipe for ten minutes, far beyond the bound of the run.
+    // The grandchild holds the pipe for ten minutes, far beyond the bound of the run. The child
+    // has ended once the run has: its id may be another program's by now.
     const WorkerRun run = RunWorker(program);
-    for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(program))) {
+    for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(program), run.finished)) {
         TestSupport::EndProcess(id);
     }
     ASSERT_TRUE(StandInStarted(run));
