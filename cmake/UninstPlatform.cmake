@@ -25,6 +25,23 @@ target_compile_options(wine_own_desktop PRIVATE -Wall -Wextra)
 target_link_options(wine_own_desktop PRIVATE -municode)
 set(WINE_OWN_DESKTOP ${CMAKE_BINARY_DIR}/wine-own-desktop.exe)
 set(RUN_IN_OWN_GROUP ${CMAKE_SOURCE_DIR}/scripts/tests/run-in-own-group.sh)
+set(WINE_START_WATCH ${CMAKE_SOURCE_DIR}/scripts/wine-start-watch.py)
+# Debian's Python starts in a tenth of a second, where a version manager's stand-in on the
+# path may take a second of every test.
+find_program(WINE_START_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT WINE_START_PYTHON)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(WINE_START_PYTHON ${Python3_EXECUTABLE})
+endif()
+# ctest's limit of a Windows test, and the bound of each step of its start (Wine's start, the
+# desktop, the process, the program's start up to its tests): a hang there is reported, and the
+# start made once more, well before the limit.
+set(WINE_TEST_TIMEOUT 600)
+set(WINE_START_BOUND_SECONDS 120)
+math(EXPR wine_two_hung_starts "2 * ${WINE_START_BOUND_SECONDS}")
+if(wine_two_hung_starts GREATER_EQUAL WINE_TEST_TIMEOUT)
+    message(FATAL_ERROR "two hung starts must end well within the limit of a Windows test")
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/scripts/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
@@ -40,7 +57,7 @@ function(uninst_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE wine_test_main ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${WINE_TEST_TIMEOUT})
 endfunction()
 
 # uninst_pack_skin(<package> FORMAT 7z|zip FOLDER <folder> ENTRIES <entries...>

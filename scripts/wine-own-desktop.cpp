@@ -12,7 +12,11 @@
 //
 // A test passes only when the program proved that its run finished (test-run-proof.h): the
 // exit code Wine hands back for a program killed mid-way is no proof of anything.
+//
+// Each step of the start is told to the runner that watches it (test-start-steps.h), which
+// ends and reports a start that hangs.
 #include "test-run-proof.h"
+#include "test-start-steps.h"
 
 #include <windows.h>
 
@@ -61,6 +65,25 @@ int Say(const char *message)
     return kNotStarted;
 }
 
+// The file of the start's steps that the runner named, if it named one.
+class StartSteps
+{
+public:
+    StartSteps()
+    {
+        const DWORD length = GetEnvironmentVariableW(TEST_START_STEPS_VARIABLE, m_path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            m_path[0] = L'\0';
+    }
+    StartSteps(const StartSteps &) = delete;
+    StartSteps &operator=(const StartSteps &) = delete;
+
+    void Enter(const char *step, const char *text) const { AppendStartStep(m_path, step, text); }
+
+private:
+    wchar_t m_path[MAX_PATH] = {};
+};
+
 int Fail(const char *what)
 {
     char message[160];
@@ -84,10 +107,10 @@ const wchar_t *CommandAfterOwnName()
     return at;
 }
 
-// The process that draws the desktop's window. Wine starts it with the desktop's first window,
-// handing it the output of the program that made that window, and ends it about a second after
-// the desktop's last program; closing its window ends it at once, so that ctest, which reads
-// that output to its end, does not wait for it.
+// The process that draws the desktop's window (StartDesktopProcess). It holds this program's
+// output, and Wine ends it only about a second after the desktop's last program; closing its
+// window ends it at once, so that ctest, which reads that output to its end, does not wait
+// for it.
 class DesktopHost
 {
 public:
@@ -110,25 +133,71 @@ private:
     Handle m_process;
 };
 
-// Whether a window can be made on the thread's desktop. Wine starts the desktop's process with
-// the desktop's first window and gives up waiting for it after a few seconds, which a busy
-// machine may take; no window can be made then, and asked again, the process is there. The
-// bound is a safety net far above what the desktop takes on a loaded machine.
-bool DesktopAnswers()
+// Starts the process that draws the desktop's window and waits until it answers. Left to Wine,
+// that process starts with the desktop's first window, and Wine gives up waiting for it after
+// ten seconds, which a busy machine may take: the desktop's window is then made without it, and
+// every later window of the desktop waits for ever. Started here, it is waited for as long as
+// it takes, within the runner's bound on a step of the start.
+bool StartDesktopProcess(const std::wstring &desktopPath, const StartSteps &steps)
 {
-    const DWORD kBoundMs = 600000;
-    const DWORD start = GetTickCount();
-    for (;;) {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const std::wstring program = std::wstring(folder) + L"\\explorer.exe";
+    std::wstring command = L"\"" + program + L"\" /desktop";
+    std::wstring desktop = desktopPath;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.lpDesktop = &desktop[0];
+    PROCESS_INFORMATION started = {};
+    steps.Enter("desktop", "starting the process of the test's desktop");
+    if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started))
+        return false;
+    Handle process(started.hProcess);
+    Handle thread(started.hThread);
+    char text[120];
+    wsprintfA(text, "waiting for the process of the test's desktop (process %lu) to answer",
+              started.dwProcessId);
+    steps.Enter("desktop", text);
+    WaitForInputIdle(process.value, INFINITE);
+    return true;
+}
+
+// Waits until a window can be made on the thread's desktop; each new reason why it could not
+// be made is told to the runner, so that its report says why.
+void WaitUntilTheDesktopAnswers(const StartSteps &steps)
+{
+    steps.Enter("window", "waiting for Wine to make the window of the test's desktop");
+    bool desktopWindowSeen = false;
+    DWORD lastError = ERROR_SUCCESS;
+    for (int attempt = 1;; ++attempt) {
+        DWORD error = ERROR_INVALID_WINDOW_HANDLE;
+        SetLastError(ERROR_SUCCESS);
         if (GetDesktopWindow()) {
+            if (!desktopWindowSeen)
+                steps.Enter("window", "waiting for a window to stand on the test's desktop");
+            desktopWindowSeen = true;
             HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                          GetModuleHandleW(nullptr), nullptr);
             if (probe) {
                 DestroyWindow(probe);
-                return true;
+                return;
             }
+            error = GetLastError();
         }
-        if (GetTickCount() - start > kBoundMs)
-            return false;
+        if (error != lastError) {
+            char text[200];
+            wsprintfA(text,
+                      "waiting for a window to stand on the test's desktop (try %d failed: %s, "
+                      "error %lu)",
+                      attempt,
+                      error == ERROR_INVALID_WINDOW_HANDLE ? "no desktop window" : "no window",
+                      error);
+            steps.Enter("window", text);
+            lastError = error;
+        }
         Sleep(200);
     }
 }
@@ -151,7 +220,8 @@ HANDLE CreateKillOnCloseJob()
 // Starts the program suspended. On a loaded machine Wine now and then fails a start with an
 // internal error before the program ran a single instruction; that start is made again, so
 // that the test decides its outcome, not the start.
-bool StartSuspended(std::wstring &command, STARTUPINFOW &startup, PROCESS_INFORMATION &started)
+bool StartSuspended(std::wstring &command, STARTUPINFOW &startup, PROCESS_INFORMATION &started,
+                    const StartSteps &steps)
 {
     const int kStarts = 5;
     for (int start = 1;; ++start) {
@@ -161,6 +231,7 @@ bool StartSuspended(std::wstring &command, STARTUPINFOW &startup, PROCESS_INFORM
         if (GetLastError() != ERROR_INTERNAL_ERROR || start == kStarts)
             return false;
         Say("wine-own-desktop: the start failed inside Wine (error 1359), starting again\r\n");
+        steps.Enter("process", "creating the test program's process, again after error 1359");
         Sleep(1000 * start);
     }
 }
@@ -235,7 +306,9 @@ int wmain()
     if (command.empty())
         return Say("usage: wine-own-desktop <program> [arguments...]\r\n");
 
+    const StartSteps steps;
     const std::wstring name = L"test-" + std::to_wstring(GetCurrentProcessId());
+    steps.Enter("desktop", "creating the test's desktop");
     Desktop desktop(CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr));
     if (!desktop.value)
         return Fail("CreateDesktop");
@@ -243,8 +316,10 @@ int wmain()
         return Fail("SetThreadDesktop");
     // Made here, the desktop's window neither costs the test time at its first window nor
     // takes the test's output with it.
-    if (!DesktopAnswers())
-        return Fail("a window on the test's desktop");
+    const std::wstring desktopPath = L"WinSta0\\" + name;
+    if (!StartDesktopProcess(desktopPath, steps))
+        return Fail("starting the process of the test's desktop");
+    WaitUntilTheDesktopAnswers(steps);
     DesktopHost host;
 
     // Declared after the host, so that what the test left running goes before the host does.
@@ -256,12 +331,13 @@ int wmain()
     if (!proof.HandOut())
         return Fail("the file of the run's proof");
 
-    std::wstring desktopPath = L"WinSta0\\" + name;
+    std::wstring programDesktop = desktopPath;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    startup.lpDesktop = &desktopPath[0];
+    startup.lpDesktop = &programDesktop[0];
     PROCESS_INFORMATION started = {};
-    if (!StartSuspended(command, startup, started))
+    steps.Enter("process", "creating the test program's process");
+    if (!StartSuspended(command, startup, started, steps))
         return Fail("CreateProcess");
     Handle process(started.hProcess);
     Handle thread(started.hThread);
@@ -269,6 +345,11 @@ int wmain()
         TerminateProcess(process.value, kNotStarted);
         return Fail("AssignProcessToJobObject");
     }
+    char waiting[120];
+    wsprintfA(waiting, "waiting for the test program (process %lu) to begin its tests",
+              started.dwProcessId);
+    // Told before the program runs: its main tells the next step.
+    steps.Enter("program", waiting);
     ResumeThread(thread.value);
 
     WaitForSingleObject(process.value, INFINITE);

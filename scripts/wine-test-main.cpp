@@ -1,6 +1,8 @@
-// The main of every Windows test program: runs the GoogleTest (and GoogleMock) tests and, once
-// they have run, proves it to the runner (test-run-proof.h says why).
+// The main of every Windows test program: tells the runner that its tests begin
+// (test-start-steps.h), runs the GoogleTest (and GoogleMock) tests and, once they have run,
+// proves it to the runner (test-run-proof.h says why).
 #include "test-run-proof.h"
+#include "test-start-steps.h"
 
 #include <gmock/gmock.h>
 #include <windows.h>
@@ -10,14 +12,14 @@
 
 namespace {
 
-std::wstring TakeProofPath()
+// The value of a variable the runner set for this program alone: the programs it starts,
+// copies of itself among them, must not answer for it.
+std::wstring TakeRunnerVariable(const wchar_t *name)
 {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(TEST_RUN_PROOF_VARIABLE, path, MAX_PATH);
-    // The proof is this program's alone: the programs it starts, copies of itself among them,
-    // must not give it for it.
-    SetEnvironmentVariableW(TEST_RUN_PROOF_VARIABLE, nullptr);
-    return length > 0 && length < MAX_PATH ? std::wstring(path, length) : std::wstring();
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    SetEnvironmentVariableW(name, nullptr);
+    return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
 }
 
 void ProveFinishedRun(const std::wstring &path, int result)
@@ -39,7 +41,9 @@ void ProveFinishedRun(const std::wstring &path, int result)
 
 int main(int argc, char **argv)
 {
-    const std::wstring proofPath = TakeProofPath();
+    const std::wstring proofPath = TakeRunnerVariable(TEST_RUN_PROOF_VARIABLE);
+    AppendStartStep(TakeRunnerVariable(TEST_START_STEPS_VARIABLE).c_str(), TEST_START_TESTS_STEP,
+                    "running the tests");
     testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
     if (!proofPath.empty()) {

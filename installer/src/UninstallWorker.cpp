@@ -71,6 +71,7 @@ bool UninstallWorker::Start()
     }
     thread_.reset();
     outcome_ = Outcome::None;
+    startError_ = 0;
     commandLine_ = BuildCommandLine();
     thread_ = std::make_unique<Utils::Thread>();
     thread_->Start(&UninstallWorker::ThreadEntry, this, kThreadName);
@@ -137,7 +138,8 @@ void UninstallWorker::Run()
     try {
         process_ =
             std::make_unique<Utils::Process>(commandLine_, kStartFlags, SW_HIDE, uninstallerPath_);
-    } catch (const Utils::Exception &) {
+    } catch (const Utils::Exception &error) {
+        startError_ = error.SystemError();
         Send(kUninstallStartFailedEvent, 2.0, std::wstring());
         return;
     }

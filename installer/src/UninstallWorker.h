@@ -60,6 +60,9 @@ public:
     // Whether the first result the run reported (the one the window acts on) was a success;
     // results that follow it do not change that.
     bool Succeeded() const { return outcome_ == Outcome::Succeeded; }
+    // The system's error code when the last run could not make the uninstaller's process (and
+    // reported that it could not start it); 0 otherwise.
+    DWORD StartError() const { return startError_; }
 
 private:
     std::optional<int> ParseLine(const std::wstring &line);
@@ -83,6 +86,7 @@ private:
         Failed,
     };
     std::atomic<Outcome> outcome_{Outcome::None};
+    std::atomic<DWORD> startError_{0};
     std::unique_ptr<Utils::Thread> thread_;
     std::unique_ptr<Utils::Process> process_;
 };

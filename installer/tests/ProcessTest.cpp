@@ -21,8 +21,8 @@ std::unique_ptr<Utils::Process> StartStandIn(const std::wstring &program)
         try {
             return std::make_unique<Utils::Process>(L"\"" + program + L"\" /S", kStartFlags,
                                                     SW_HIDE);
-        } catch (const Utils::Exception &) {
-            const DWORD error = GetLastError();
+        } catch (const Utils::Exception &refused) {
+            const DWORD error = refused.SystemError();
             if (error != ERROR_INTERNAL_ERROR || start == kStarts)
                 throw;
             std::printf("the stand-in did not start (error %lu), starting it again\n", error);
@@ -85,21 +85,30 @@ TEST(Process, AChildThatClosesItsOutputFailsEveryReadWhileItRuns)
     TestSupport::EndProcess(process->ProcessId());
 }
 
+// The exception's message is empty; the system's error, where the system refused, says why.
 TEST(Process, FailsToStartWithAnEmptyException)
 {
     TestSupport::ScratchFolder folder;
     const std::wstring program = TestSupport::InstallStandIn(folder.Path(), "");
     const std::wstring tooLong = L"\"" + program + L"\" " + std::wstring(1024, L'x');
-    const std::wstring commandLines[] = {
-        L"\"" + folder.File(L"missing.exe") + L"\"",
-        tooLong.substr(0, 1024),
+    const std::wstring notAProgram = folder.File(L"not-a-program.exe");
+    ASSERT_TRUE(TestSupport::WriteBytes(notAProgram, "not a program"));
+    const struct
+    {
+        std::wstring commandLine;
+        DWORD systemError;
+    } cases[] = {
+        {L"\"" + folder.File(L"missing.exe") + L"\"", ERROR_FILE_NOT_FOUND},
+        {L"\"" + notAProgram + L"\"", ERROR_BAD_EXE_FORMAT},
+        {tooLong.substr(0, 1024), 0},
     };
-    for (const std::wstring &commandLine : commandLines) {
+    for (const auto &c : cases) {
         try {
-            Utils::Process process(commandLine, kStartFlags, SW_HIDE);
-            ADD_FAILURE() << "started a command line of " << commandLine.size() << " characters";
+            Utils::Process process(c.commandLine, kStartFlags, SW_HIDE);
+            ADD_FAILURE() << "started a command line of " << c.commandLine.size() << " characters";
         } catch (const Utils::Exception &error) {
             EXPECT_STREQ(error.what(), "");
+            EXPECT_EQ(error.SystemError(), c.systemError) << c.commandLine.size() << " characters";
         }
     }
     // 1023 characters still fit.
@@ -109,10 +118,12 @@ TEST(Process, FailsToStartWithAnEmptyException)
 
 TEST(Exception, KeepsItsMessageInTheAnsiCodePageAndCopies)
 {
-    const Utils::Exception original(L"pipe failed");
+    const Utils::Exception original(L"pipe failed", ERROR_BROKEN_PIPE);
     const Utils::Exception copy = original;
     EXPECT_STREQ(copy.what(), "pipe failed");
+    EXPECT_EQ(copy.SystemError(), static_cast<unsigned long>(ERROR_BROKEN_PIPE));
     EXPECT_STREQ(Utils::Exception().what(), "");
+    EXPECT_EQ(Utils::Exception().SystemError(), 0u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ThreadCpuTime.h"
 #include "UninstallEvent.h"
 #include "UninstallWorker.h"
 #include "utils/Strings.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -35,6 +37,8 @@ std::ostream &operator<<(std::ostream &out, const Event &event)
 }
 
 const Event kStarted{kUninstallProgressEvent, 0.0, L""};
+// The uninstaller's process could not be made.
+const Event kNotStarted{kUninstallStartFailedEvent, 2.0, L""};
 const Event kFinished{kUninstallSucceededEvent, 1.0, L""};
 const Event kStateSuccess{kUninstallSucceededEvent, 0.0, L""};
 // "State=Fail", and a run that ended badly without saying so.
@@ -56,14 +60,18 @@ std::wstring AsAnsi(const std::string &utf8)
     return Utils::ToWideString(utf8, 0);
 }
 
-std::vector<DWORD> ProcessIdsInLog(const std::string &log)
+// The ids of the processes the stand-in logged: itself ("pid") and the grandchildren it
+// started, or the grandchildren alone. An id is ended only while its process still runs: Wine
+// gives the id of one that has ended to a new process after a few hundred other starts, which
+// the tests that share its server soon make.
+std::vector<DWORD> ProcessIdsInLog(const std::string &log, bool grandchildrenOnly = false)
 {
     std::vector<DWORD> ids;
     std::istringstream lines(log);
     std::string word;
     while (lines >> word) {
         DWORD id = 0;
-        if ((word == "pid" || word == "grandchild") && lines >> id) {
+        if (((word == "pid" && !grandchildrenOnly) || word == "grandchild") && lines >> id) {
             ids.push_back(id);
         }
     }
@@ -75,7 +83,48 @@ struct WorkerRun
     std::vector<Event> events;
     bool finished = false;
     DWORD elapsedMs = 0;
+    // The system's error when the worker could not make the stand-in's process.
+    DWORD startError = 0;
+    // Whether the stand-in ran: it logs its command line before anything else.
+    bool standInRan = false;
+
+    bool StandInNotStarted() const
+    {
+        return std::find(events.begin(), events.end(), kNotStarted) != events.end();
+    }
 };
+
+std::string SystemMessage(DWORD error)
+{
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, text, sizeof(text), nullptr);
+    std::string message(text, length);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+// A run that needs the stand-in fails as one whose stand-in could not be started, apart from
+// the behaviour it checks: the worker rightly reports such a start as a failure, but nothing of
+// what the test is about has run. Its process was not made (with the system's error), or it was
+// and ended before the stand-in ran.
+testing::AssertionResult StandInStarted(const WorkerRun &run)
+{
+    if (run.StandInNotStarted()) {
+        return testing::AssertionFailure()
+               << "the stand-in could not be started: the system did not make its process (error "
+               << run.startError << ": " << SystemMessage(run.startError)
+               << "); the behaviour under test did not run";
+    }
+    if (!run.standInRan) {
+        return testing::AssertionFailure()
+               << "the stand-in could not be started: its process was made but ended before the "
+                  "stand-in ran (it logged nothing); the behaviour under test did not run";
+    }
+    return testing::AssertionSuccess();
+}
 
 // Runs a worker on the given uninstaller path to its end, bounded in time: processes the
 // stand-in names in its log are ended when the run overstays, so the worker can finish.
@@ -93,6 +142,8 @@ WorkerRun RunWorker(const std::wstring &uninstallerPath, DWORD timeoutMs = kRunT
     EXPECT_TRUE(worker.Start());
     run.finished = worker.WaitUntilDone(timeoutMs);
     run.elapsedMs = GetTickCount() - start;
+    run.startError = worker.StartError();
+    run.standInRan = !TestSupport::StandInLog(uninstallerPath).empty();
     if (!run.finished) {
         for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(uninstallerPath))) {
             TestSupport::EndProcess(id);
@@ -122,6 +173,7 @@ void ExpectEventsOfEachScript(const ProtocolCase (&cases)[N], DWORD timeoutMs = 
         SCOPED_TRACE(c.name);
         const WorkerRun run = RunScript(c.script, timeoutMs);
         ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(StandInStarted(run));
         EXPECT_EQ(run.events, c.expected);
     }
 }
@@ -189,8 +241,9 @@ TEST(UninstallWorker, ReportsAStartFailure)
     ASSERT_TRUE(TestSupport::WriteBytes(notAProgram, "not a program"));
     const WorkerRun run = RunWorker(notAProgram);
     ASSERT_TRUE(run.finished);
-    const std::vector<Event> expected = {kStarted, {kUninstallStartFailedEvent, 2.0, L""}};
-    EXPECT_EQ(run.events, expected);
+    EXPECT_EQ(run.events, (std::vector<Event>{kStarted, kNotStarted}));
+    EXPECT_EQ(run.startError, static_cast<DWORD>(ERROR_BAD_EXE_FORMAT))
+        << "not refused as no program: " << SystemMessage(run.startError);
 }
 
 TEST(UninstallWorker, FormatsTheCommandLineForEveryAdministratorAnswer)
@@ -230,6 +283,8 @@ TEST(UninstallWorker, GivesTheUninstallerExactlyTheBuiltCommandLine)
     EXPECT_EQ(worker.BuildCommandLine(), expected);
     ASSERT_TRUE(worker.Start());
     ASSERT_TRUE(worker.WaitUntilDone(kRunTimeoutMs));
+    ASSERT_EQ(worker.StartError(), 0u)
+        << "the stand-in could not be started: " << SystemMessage(worker.StartError());
     const std::string log = TestSupport::StandInLog(program);
     EXPECT_EQ(log.substr(0, log.find('\n')), Utils::ToNarrowString(expected, CP_UTF8));
 }
@@ -246,6 +301,7 @@ TEST(UninstallWorker, StartsTheUninstallerByItsFullPathDespiteBlanks)
 
     const WorkerRun run = RunWorker(program);
     ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StandInStarted(run));
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, kStateSuccess}));
     EXPECT_EQ(TestSupport::StandInLog(decoy), "");
     EXPECT_EQ(TestSupport::StandInLog(program).find(Utils::ToNarrowString(program, CP_UTF8)), 0u);
@@ -266,6 +322,7 @@ TEST(UninstallWorker, ReadsTheLastLinesWrittenJustBeforeExit)
         SCOPED_TRACE(c.name);
         const WorkerRun run = RunScript(c.script);
         ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(StandInStarted(run));
         ASSERT_FALSE(run.events.empty());
         EXPECT_EQ(run.events.back(), c.expected.back());
         EXPECT_EQ(std::count(run.events.begin(), run.events.end(), kFinished), 0);
@@ -293,6 +350,7 @@ TEST(UninstallWorker, KeepsLongErrorLinesWhole)
         SCOPED_TRACE(length);
         const WorkerRun run = RunScript("out Error=" + std::string(length, 'x') + "\\n\n");
         ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(StandInStarted(run));
         EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Error(std::wstring(length, L'x'))}));
     }
 }
@@ -300,6 +358,7 @@ TEST(UninstallWorker, KeepsLongErrorLinesWhole)
 TEST(UninstallWorker, DrainsAFloodOnStandardError)
 {
     const WorkerRun run = RunScript("err 3000000\nout State=Success\\n\n");
+    ASSERT_TRUE(StandInStarted(run));
     ASSERT_TRUE(run.finished) << "the child blocked on its full error pipe";
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, kStateSuccess}));
 }
@@ -309,37 +368,63 @@ TEST(UninstallWorker, EndsWhenTheChildEndsThoughAGrandchildHoldsThePipe)
     TestSupport::ScratchFolder folder;
     const std::wstring program = TestSupport::InstallStandIn(
         folder.Path(), "out Progress=0.5\\n\nspawn 600000\nsleep 300\nexit 0\n");
-    // The grandchild holds the pipe for ten minutes, far beyond the bound of the run.
+    // The grandchild holds the pipe for ten minutes, far beyond the bound of the run. The child
+    // has ended once the run has: its id may be another program's by now.
     const WorkerRun run = RunWorker(program);
-    for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(program))) {
+    for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(program), run.finished)) {
         TestSupport::EndProcess(id);
     }
+    ASSERT_TRUE(StandInStarted(run));
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Progress(0.5), kFinished}));
 }
 
+// The CPU time this process has spent so far.
+std::chrono::milliseconds ProcessCpuTime()
+{
+    FILETIME creation, exit, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) {
+        return std::chrono::milliseconds::max();
+    }
+    return SkinUI::Testing::CpuTimeFrom(kernel, user);
+}
+
+// A run of a script and the CPU time this process spent on it.
+WorkerRun RunScriptCounting(const std::string &script, std::chrono::milliseconds &spent)
+{
+    const std::chrono::milliseconds before = ProcessCpuTime();
+    WorkerRun run = RunScript(script);
+    spent = ProcessCpuTime() - before;
+    return run;
+}
+
+// Waiting for a child that closed its output costs what waiting for one whose output stays
+// open costs, measured in the same run; a worker that spun took the whole of the child's two
+// seconds.
 TEST(UninstallWorker, WaitsWithoutSpinningForAChildThatClosedItsOutput)
 {
-    FILETIME creation, exit, kernelBefore, userBefore, kernelAfter, userAfter;
-    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernelBefore, &userBefore);
-    const WorkerRun run = RunScript("out Progress=0.5\\n\ncloseout\nsleep 2000\nout lost\\n\n");
-    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernelAfter, &userAfter);
+    std::chrono::milliseconds outputOpen{};
+    const WorkerRun baseline =
+        RunScriptCounting("out Progress=0.5\\n\nsleep 2000\nout late\\n\n", outputOpen);
+    ASSERT_TRUE(baseline.finished);
+    ASSERT_TRUE(StandInStarted(baseline));
+    std::chrono::milliseconds outputClosed{};
+    const WorkerRun run =
+        RunScriptCounting("out Progress=0.5\\n\ncloseout\nsleep 2000\nout lost\\n\n", outputClosed);
     ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StandInStarted(run));
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Progress(0.5), kFinished}));
     EXPECT_GE(run.elapsedMs, 2000u);
-
-    auto ticks = [](const FILETIME &time) {
-        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    const ULONGLONG busyMs =
-        (ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore)) / 10000;
-    EXPECT_LT(busyMs, 500u) << "the worker spun while the child lived on";
+    EXPECT_LE(outputClosed.count(), 3 * outputOpen.count() + SkinUI::Testing::kCpuTimeSlack.count())
+        << "milliseconds of CPU time, against the same wait with the child's output open: the "
+           "worker spun while the child lived on";
 }
 
 TEST(UninstallWorker, EndsForAChildThatExitsWithTheStillActiveCode)
 {
     const WorkerRun run = RunScript("out Progress=0.5\\n\nexit 259\n");
     ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StandInStarted(run));
     EXPECT_EQ(run.events, (std::vector<Event>{kStarted, Progress(0.5), kStateFail}));
 }
 

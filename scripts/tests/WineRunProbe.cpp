@@ -27,6 +27,18 @@ bool WriteWhole(const std::wstring &path, const std::string &text)
     return wrote && MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+// With PROBE_HOLD_AT_START naming a file, the program says in it that it has begun its start
+// and holds there, before its main, until it is killed: a start that hangs, or one ended
+// from outside before the program ran a test.
+const bool kHeldAtStart = [] {
+    wchar_t path[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"PROBE_HOLD_AT_START", path, MAX_PATH) == 0)
+        return false;
+    if (WriteWhole(path, "holding"))
+        Sleep(kLongestWaitMs);
+    return true;
+}();
+
 TEST(Probe, Passes)
 {
     SUCCEED();

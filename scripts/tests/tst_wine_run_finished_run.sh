@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The runner of the Windows tests (wine-run) against a test program that ends mid-way, killed
 # from outside as the out-of-memory killer would, or by its own ExitProcess(0): such a run
-# fails, whatever code Wine gives back. Runs that finish keep their outcome.
+# fails, whatever code Wine gives back, and one killed says by which signal; a program that ran
+# tests is not started again. Runs that finish keep their outcome.
 # Arguments: the runner, the probe test program.
 set -uo pipefail
 wine_run=$1
@@ -80,6 +81,9 @@ if [ -s "$ready_file" ] && [ -n "$group" ] && [ -n "$program" ]; then
         status=$?
         runner=""
         [ "$status" != 0 ] || fail "killed: passed"
+        grep -Eq "the test program's process \($program, wine_run_probe\.\) was ended by signal 9 \(SIGKILL\)$" \
+            "$work/killed.out" || fail "killed: the signal was not named"
+        ! grep -q "starting the test again" "$work/killed.out" || fail "killed: started again"
     fi
 else
     fail "killed: the test program was not found running"

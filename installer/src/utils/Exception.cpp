@@ -4,7 +4,10 @@
 
 namespace Utils {
 
-Exception::Exception(const std::wstring &message) : message_(ToNarrowString(message, 0)) {}
+Exception::Exception(const std::wstring &message, unsigned long systemError)
+    : message_(ToNarrowString(message, 0)), systemError_(systemError)
+{
+}
 
 const char *Exception::what() const noexcept
 {

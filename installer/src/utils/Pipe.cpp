@@ -12,8 +12,9 @@ Pipe::Pipe(int32_t readOption, int32_t writeOption)
     attributes.nLength = sizeof(attributes);
     attributes.bInheritHandle = TRUE;
     if (!CreatePipe(&readEnd_, &writeEnd_, &attributes, 0)) {
+        const DWORD error = GetLastError();
         Close();
-        throw Exception();
+        throw Exception(std::wstring(), error);
     }
 }
 

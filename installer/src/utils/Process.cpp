@@ -51,8 +51,9 @@ void Process::Create(const std::wstring &commandLine, DWORD startFlags, WORD sho
     const wchar_t *application = applicationPath.empty() ? nullptr : applicationPath.c_str();
     if (!CreateProcessW(application, commandLine_, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &info_)) {
+        const DWORD error = GetLastError();
         info_ = PROCESS_INFORMATION{};
-        throw Exception();
+        throw Exception(std::wstring(), error);
     }
     // Only the child may hold these ends, so the pipes break when the child's side closes.
     outputPipe_.CloseWriteEnd();

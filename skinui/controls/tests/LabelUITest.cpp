@@ -300,7 +300,8 @@ TEST(LabelUI, WrappedTextIsPlacedVerticallyByItsMeasuredHeight)
 
 // A wrapped label with no room for a character, given no width or one narrower than its
 // text's first character, measures and paints its text at once, however long the text: its
-// one line holds nothing and ends it.
+// one line holds nothing and ends it. The text costs what its first few characters cost, where
+// laying out every character on a line of its own cost a second.
 TEST(LabelUI, ALabelWithNoRoomForACharacterEndsItsTextAtOnce)
 {
     auto words = [](size_t length) {
@@ -331,17 +332,30 @@ TEST(LabelUI, ALabelWithNoRoomForACharacterEndsItsTextAtOnce)
         {"20,000 characters of plain text, two pixels", plain, words(20000), 2, true},
     };
     DibSurface surface(40, 40);
-    for (const Case &c : cases) {
+    struct Measured
+    {
+        std::chrono::milliseconds spent; // CPU time
+        SIZE size;
+        int fontHeight;
+    };
+    auto measureAndPaint = [&surface](const Case &c, const std::wstring &text) {
         LabelWindow host(40, 40, RECT{0, 0, c.width, 40}, c.attributes);
-        host.label->SetText(c.text.c_str());
-        SIZE size = {};
-        const std::chrono::milliseconds spent = ThreadCpuTimeOf([&] {
-            size = host.label->GetDesiredSize(SIZE{c.width, 40});
+        host.label->SetText(text.c_str());
+        Measured measured = {};
+        measured.spent = ThreadCpuTimeOf([&] {
+            measured.size = host.label->GetDesiredSize(SIZE{c.width, 40});
             host.Paint(surface);
         });
-        EXPECT_LE(spent.count(), 100) << "milliseconds of CPU time: " << c.what;
+        measured.fontHeight = host.FontHeight();
+        return measured;
+    };
+    for (const Case &c : cases) {
+        const Measured firstCharacters = measureAndPaint(c, c.text.substr(0, 20));
+        const Measured measured = measureAndPaint(c, c.text);
+        EXPECT_LE(measured.spent.count(), 3 * firstCharacters.spent.count() + kCpuTimeSlack.count())
+            << "milliseconds of CPU time, against the text's first 20 characters: " << c.what;
         if (c.measuresOneLine) {
-            EXPECT_LE(size.cy, 2 * host.FontHeight()) << c.what;
+            EXPECT_LE(measured.size.cy, 2 * measured.fontHeight) << c.what;
         }
         EXPECT_EQ(0, surface.CountOtherThan(surface.Bounds(), kWhite)) << c.what;
     }

@@ -446,12 +446,12 @@ TEST_F(HtmlText, TextOfManyLinesCostsWhatItsLinesCost)
     };
     const RECT fewCharacters = {0, 0, Width(L"aaaa"), 100};
     auto cost = [&](const std::wstring &text) {
-        return ThreadCpuTimeOf([&] { Measure(text.c_str(), DT_WORDBREAK, fewCharacters); }).count();
+        return CpuTimePerRun([&] { Measure(text.c_str(), DT_WORDBREAK, fewCharacters); });
     };
     for (const Case &c : cases) {
-        const long long spent = cost(c.text);
-        EXPECT_LE(spent, 3 * cost(c.baseline) + 50)
-            << "milliseconds of CPU time against its baseline: " << c.what;
+        const double spent = cost(c.text);
+        EXPECT_LE(spent, 3 * cost(c.baseline))
+            << "milliseconds of CPU time a run, against its baseline: " << c.what;
     }
 }
 
@@ -485,7 +485,11 @@ TEST_F(HtmlText, ALineThatCanHoldNothingEndsTheText)
                             DT_RIGHT | DT_BOTTOM | DT_WORDBREAK};
     const RECT narrow = {0, 0, Width(L"a") - 1, 100};
     for (const Case &c : cases) {
-        const int line = Measure(c.firstLine).bottom;
+        int line = 0;
+        const std::chrono::milliseconds firstLine =
+            ThreadCpuTimeOf([&] { line = Measure(c.firstLine).bottom; });
+        // What the text may cost beyond its first line: laying out the rest cost a second.
+        const long long bound = 3 * firstLine.count() + kCpuTimeSlack.count();
         for (UINT format : formats) {
             RECT measured = {};
             const std::chrono::milliseconds measuring =
@@ -496,8 +500,8 @@ TEST_F(HtmlText, ALineThatCanHoldNothingEndsTheText)
                 ThreadCpuTimeOf([&] { Draw(c.text.c_str(), format, narrow); });
             EXPECT_EQ(m_surface.CountOtherThan(m_surface.Bounds(), kWhite), 0)
                 << c.firstLine << " " << format;
-            EXPECT_LE(measuring.count(), 100) << "milliseconds of CPU time: " << c.firstLine;
-            EXPECT_LE(drawing.count(), 100) << "milliseconds of CPU time: " << c.firstLine;
+            EXPECT_LE(measuring.count(), bound) << "milliseconds of CPU time: " << c.firstLine;
+            EXPECT_LE(drawing.count(), bound) << "milliseconds of CPU time: " << c.firstLine;
         }
     }
 }
@@ -534,12 +538,13 @@ TEST_F(HtmlText, DeeplyNestedMarkupCostsWhatTheSameTagsCostUnnested)
 
     const std::wstring shallow = markup(300, true);
     ASSERT_LT(shallow.size(), 6000u);
-    EXPECT_LE(cost(shallow), 100) << "milliseconds of CPU time, 300 deep";
+    EXPECT_LE(cost(shallow), 3 * cost(markup(300, false)) + kCpuTimeSlack.count())
+        << "milliseconds of CPU time, 300 deep against the same tags unnested";
 
     const std::wstring deep = markup(5000, true);
     const long long nested = cost(deep);
     const long long unnested = cost(markup(5000, false));
-    EXPECT_LE(nested, 2 * unnested + 50)
+    EXPECT_LE(nested, 2 * unnested + kCpuTimeSlack.count())
         << "milliseconds of CPU time, 5,000 deep against the same tags unnested";
     EXPECT_LE(nested, static_cast<long long>(100 * deep.size() / 4096))
         << "milliseconds of CPU time, 5,000 deep (" << deep.size() << " characters)";

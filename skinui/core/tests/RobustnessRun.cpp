@@ -17,7 +17,12 @@ const char *const RobustnessRun::kMinutesVariable = "SKINUI_ROBUSTNESS_MINUTES";
 
 namespace {
 
+// An input may take this much CPU time plus twenty times the run's mean input, measured in the
+// same run: a slower or busier machine makes every input costlier alike (Wine counts CPU time in
+// whole ticks of about 10 ms, and shared cores and caches slow the work itself). At a load of 30
+// on 8 cores the slowest inputs took up to 580 ms; an input that hangs takes minutes.
 const auto kLongestInput = std::chrono::milliseconds(1000);
+const int kInputsOfTheMean = 20;
 // What the heap may grow by after the first tenth of a run without anything being lost: it
 // takes memory from the system in steps of its own, and keeps what it took.
 const size_t kHeapSteps = 4 * 1024 * 1024;
@@ -51,8 +56,11 @@ RobustnessRun::~RobustnessRun()
            static_cast<long long>(m_slowest.count()), m_warmBytes / megabyte,
            CommittedBytes() / megabyte);
     fflush(stdout);
-    // CPU time does not depend on the machine's load: the bound holds in every run.
-    EXPECT_LE(m_slowest, kLongestInput) << m_name << ": an input took too long";
+    const std::chrono::milliseconds spent = CpuBudget::ProcessCpuTime() - m_start;
+    const auto mean = m_count > 0 ? spent / m_count : spent;
+    EXPECT_LE(m_slowest, kLongestInput + kInputsOfTheMean * mean)
+        << m_name << ": an input took too long against the run's mean of " << mean.count()
+        << " ms of CPU time";
     CheckMemory();
 }
 
@@ -63,8 +71,8 @@ void RobustnessRun::CheckMemory() const
     const size_t allowed =
         m_warmBytes + kHeapSteps + m_growthPerInput * static_cast<size_t>(m_count - m_warmCount);
     EXPECT_LE(CommittedBytes(), allowed)
-        << m_name << ": memory grew by " << (CommittedBytes() - m_warmBytes) / 1024
-        << " KB over " << m_count - m_warmCount << " inputs after the first tenth";
+        << m_name << ": memory grew by " << (CommittedBytes() - m_warmBytes) / 1024 << " KB over "
+        << m_count - m_warmCount << " inputs after the first tenth";
 }
 
 bool RobustnessRun::Next()

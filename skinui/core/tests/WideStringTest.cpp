@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cwchar>
 #include <string>
@@ -101,17 +100,24 @@ TEST(WideStringConstruction, TakesNullAsEmptyAndHonoursLengths)
     s.Assign(L"abc", 10);
     EXPECT_STREQ(L"abc", s.GetData()) << "a length past the end takes the whole text";
 
-    // A few characters taken from a long text cost those characters only, not the rest of it.
+    // A few characters taken from a long text cost those characters only, not the rest of it:
+    // as much as the same pieces where the text ends after each.
     const std::wstring text = Letters(100000);
-    const std::chrono::milliseconds spent = SkinUI::Testing::ThreadCpuTimeOf([&] {
-        for (size_t at = 0; at + 3 <= text.size(); at += 10) {
-            CWideString part(text.c_str() + at, 3);
-            s.Assign(text.c_str() + at, 3);
+    std::wstring endedPieces = text;
+    for (size_t at = 3; at < endedPieces.size(); at += 10)
+        endedPieces[at] = L'\0';
+    auto takePieces = [&s](const std::wstring &from) {
+        for (size_t at = 0; at + 3 <= from.size(); at += 10) {
+            CWideString part(from.c_str() + at, 3);
+            s.Assign(from.c_str() + at, 3);
             ASSERT_EQ(0, wcscmp(part.GetData(), s.GetData()));
         }
-    });
+    };
+    const double fromTheText = SkinUI::Testing::CpuTimePerRun([&] { takePieces(text); });
+    const double fromEndedPieces = SkinUI::Testing::CpuTimePerRun([&] { takePieces(endedPieces); });
     EXPECT_EQ(text.substr(text.size() - 10, 3), s.GetData());
-    EXPECT_LE(spent.count(), 50) << "milliseconds of CPU time";
+    EXPECT_LE(fromTheText, 3 * fromEndedPieces)
+        << "milliseconds of CPU time a run, against the same pieces where the text ends";
 }
 
 TEST(WideStringCompare, IsExactOrCaseInsensitiveOnRequest)
@@ -196,20 +202,28 @@ TEST(WideStringEditing, ReplacesWithoutSearchingInsertedTextAgain)
         EXPECT_STREQ(c.expected, s.GetData()) << c.text;
     }
 
-    // Thousands of occurrences: the result is built once, not the whole text again for each.
-    std::wstring many;
-    std::wstring replaced;
-    for (int i = 0; i < 20000; ++i) {
-        many += L"line<n>";
-        replaced += L"line\r\n";
-    }
+    // Thousands of occurrences: the result is built once, not the whole text again for each,
+    // which took seconds. They cost what ten times a tenth of them costs, measured in the same
+    // run, with room for a busier machine and the costlier memory of a larger text.
+    auto repeated = [](const wchar_t *piece, int times) {
+        std::wstring text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::wstring many = repeated(L"line<n>", 20000);
     CWideString lines(many.c_str());
-    int count = 0;
-    const std::chrono::milliseconds spent =
-        SkinUI::Testing::ThreadCpuTimeOf([&] { count = lines.Replace(L"<n>", L"\r\n"); });
-    EXPECT_EQ(20000, count);
-    EXPECT_TRUE(lines.GetData() == replaced);
-    EXPECT_LE(spent.count(), 50) << "milliseconds of CPU time";
+    EXPECT_EQ(20000, lines.Replace(L"<n>", L"\r\n"));
+    EXPECT_TRUE(lines.GetData() == repeated(L"line\r\n", 20000));
+    auto replaceIn = [](const std::wstring &text) {
+        CWideString copy(text.c_str());
+        copy.Replace(L"<n>", L"\r\n");
+    };
+    const std::wstring aTenth = repeated(L"line<n>", 2000);
+    const double all = SkinUI::Testing::CpuTimePerRun([&] { replaceIn(many); });
+    const double tenth = SkinUI::Testing::CpuTimePerRun([&] { replaceIn(aTenth); });
+    EXPECT_LE(all, 3 * 10 * tenth + SkinUI::Testing::kCpuTimeSlack.count())
+        << "milliseconds of CPU time a run, against a tenth of the occurrences";
 
     CWideString mixed(L"MiXeD Case");
     mixed.MakeLower();

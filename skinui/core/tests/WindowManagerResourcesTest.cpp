@@ -253,7 +253,9 @@ TEST(WindowManagerLanguage, TokensAreReplacedAndNestedOnesAreBounded)
 }
 
 // Texts made of thousands of tokens are replaced in one pass over the text, in a time that
-// grows with the text only; replacing token by token rebuilt the whole text for each. The
+// grows with the text only: a text costs what ten times a tenth of it costs, measured in the
+// same run, with room for a busier machine and the costlier memory of a larger text. Replacing
+// token by token, which rebuilt the whole text for each, took seconds for 30,000 tokens. The
 // text's own tokens count towards the bound on what the replacements add, as those of the
 // strings do: 10,000 tokens of a string of 10,000 characters made 100 million of them.
 TEST(WindowManagerLanguage, TextsOfThousandsOfTokensAreReplacedAtOnce)
@@ -264,10 +266,13 @@ TEST(WindowManagerLanguage, TextsOfThousandsOfTokensAreReplacedAtOnce)
     CWindowManagerUI::AddLanguageString(4, L"100%"); // a percent sign that starts no token
     CWindowManagerUI::AddLanguageString(12345, L"卸载");
     std::wstring distinct;
+    std::wstring distinctTenth;
     std::wstring distinctReplaced;
     for (int id = 20000; id < 20000 + 8192; ++id) {
         CWindowManagerUI::AddLanguageString(id, (L"s" + std::to_wstring(id)).c_str());
         distinct += L"%{" + std::to_wstring(id) + L"}";
+        if (id < 20000 + 819)
+            distinctTenth += L"%{" + std::to_wstring(id) + L"}";
         distinctReplaced += L"s" + std::to_wstring(id);
     }
     // Strings that each bring their next one twice.
@@ -280,28 +285,42 @@ TEST(WindowManagerLanguage, TextsOfThousandsOfTokensAreReplacedAtOnce)
         const char *what;
         std::wstring text;
         std::wstring expected; // empty: only the length is bounded
+        std::wstring tenth;    // the text with a tenth of its tokens; empty: none
     } cases[] = {
         // Each makes the text 4 characters longer: the 8,192nd reaches 32,768.
-        {"10,000 tokens", Repeated(L"%{1}", 10000),
-         Repeated(L"Quorvane", 8192) + Repeated(L"%{1}", 10000 - 8192)},
+        {"30,000 tokens", Repeated(L"%{1}", 30000),
+         Repeated(L"Quorvane", 8192) + Repeated(L"%{1}", 30000 - 8192), Repeated(L"%{1}", 3000)},
         // The fourth string passes the bound, and is still brought in whole.
         {"10,000 tokens of a long string", Repeated(L"%{5}", 10000),
-         Repeated(longString.c_str(), 4) + Repeated(L"%{5}", 10000 - 4)},
-        {"8,192 tokens of 8 characters", Repeated(L"%{12345}", 8192), Repeated(L"卸载", 8192)},
-        {"8,192 different tokens", distinct, distinctReplaced},
-        {"strings with a percent sign", Repeated(L"%{4}", 10000), Repeated(L"100%", 10000)},
-        {"percent signs of the text", Repeated(L"100% %{", 10000), Repeated(L"100% %{", 10000)},
-        {"strings that double", L"%{40}", L""},
+         Repeated(longString.c_str(), 4) + Repeated(L"%{5}", 10000 - 4), Repeated(L"%{5}", 1000)},
+        {"8,192 tokens of 8 characters", Repeated(L"%{12345}", 8192), Repeated(L"卸载", 8192),
+         Repeated(L"%{12345}", 819)},
+        {"8,192 different tokens", distinct, distinctReplaced, distinctTenth},
+        {"strings with a percent sign", Repeated(L"%{4}", 30000), Repeated(L"100%", 30000),
+         Repeated(L"%{4}", 3000)},
+        {"percent signs of the text", Repeated(L"100% %{", 30000), Repeated(L"100% %{", 30000),
+         Repeated(L"100% %{", 3000)},
+        {"strings that double", L"%{40}", L"", L""},
+    };
+    auto replaceIn = [](const std::wstring &tokens) {
+        CWideString text(tokens.c_str());
+        CWindowManagerUI::ReplaceLanguageTokens(text);
     };
     for (const Case &c : cases) {
         CWideString text(c.text.c_str());
         const std::chrono::milliseconds spent =
             ThreadCpuTimeOf([&text] { CWindowManagerUI::ReplaceLanguageTokens(text); });
-        EXPECT_LE(spent.count(), 50) << "milliseconds of CPU time: " << c.what;
+        EXPECT_LE(spent.count(), kCpuTimeSlack.count()) << "milliseconds of CPU time: " << c.what;
         if (c.expected.empty())
             EXPECT_LT(text.GetLength(), 100000) << c.what;
         else
             EXPECT_TRUE(text.GetData() == c.expected) << c.what;
+        if (!c.tenth.empty()) {
+            const double all = CpuTimePerRun([&] { replaceIn(c.text); });
+            const double tenth = CpuTimePerRun([&] { replaceIn(c.tenth); });
+            EXPECT_LE(all, 3 * 10 * tenth + kCpuTimeSlack.count())
+                << "milliseconds of CPU time a run, against a tenth of the tokens: " << c.what;
+        }
     }
     CWindowManagerUI::RemoveAllLanguageStrings();
 }
