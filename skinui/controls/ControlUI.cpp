@@ -754,6 +754,8 @@ void CControlUI::SetFloat(bool floating)
 
 // ---- Search, life cycle, events ----
 
+// The visitor may delete controls, this one among them: whatever it deletes is kept until
+// the search has returned, and a control that went ends its part of the search.
 CControlUI *CControlUI::FindControl(FindControlProc visitor, void *data, UINT flags)
 {
     bool hitTest = (flags & FindHitTest) != 0;
@@ -763,17 +765,25 @@ CControlUI *CControlUI::FindControl(FindControlProc visitor, void *data, UINT fl
         return nullptr;
     if (hitTest && !PtInRect(&m_itemRect, *static_cast<const POINT *>(data)))
         return nullptr;
+    FrameScope frames;
+    LifeCheck life(this);
     if ((flags & FindPrune) && visitor(this, data) != nullptr)
+        return nullptr;
+    if (life.IsGone())
         return nullptr;
 
     bool selfFirst = (flags & FindSelfFirst) != 0;
     if (selfFirst && (!hitTest || m_mouseEnabled)) {
         if (CControlUI *found = visitor(this, data))
             return found;
+        if (life.IsGone())
+            return nullptr;
     }
     if (m_cover) {
         if (CControlUI *found = m_cover->FindControl(visitor, data, flags))
             return found;
+        if (life.IsGone())
+            return nullptr;
     }
     if (selfFirst || (hitTest && !m_mouseEnabled))
         return nullptr;

@@ -13,7 +13,10 @@ namespace SkinUI {
 class CWindowManagerUI;
 class CControlUI;
 
-// Visitor of CControlUI::FindControl: a non-null answer ends the search with it.
+// Visitor of CControlUI::FindControl: a non-null answer ends the search with it. A visitor
+// may delete controls (with Delete or the delete operator) or move them: the search goes on
+// over what is left of the tree below the control it started at, visits no control after it
+// went, and a control moved meanwhile may be visited twice or not at all.
 typedef CControlUI *(*FindControlProc)(CControlUI *control, void *data);
 
 // Flag bits of CControlUI::FindControl.

@@ -1,0 +1,170 @@
+#include "ComboUI.h"
+#include "ContainerUI.h"
+#include "FreedMemoryWatch.h"
+#include "ListBodyUI.h"
+#include "ListUI.h"
+#include "TestWindow.h"
+#include "TreeViewUI.h"
+#include "WindowImplBase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace SkinUI;
+using namespace SkinUI::Testing;
+
+// Application code that the framework calls in the middle of its own work (visitors of a
+// search, destroy listeners, selection handlers) and that takes away, deletes or changes what
+// that work goes on with. Freed memory is unmapped while a case runs: a read of it ends the
+// program.
+namespace {
+
+CControlUI *Named(TestWindow &window, const wchar_t *name)
+{
+    return window.Manager().FindControlByName(name);
+}
+
+void DeleteBy(bool byOperator, CControlUI *control)
+{
+    if (byOperator)
+        delete control;
+    else
+        control->Delete();
+}
+
+// A listener that runs a test's action.
+class Listener
+{
+public:
+    explicit Listener(std::function<void(CControlUI *)> action) : m_action(std::move(action)) {}
+    CFunctionDelegate Delegate() { return CFunctionDelegate(&Run, this); }
+
+private:
+    static bool Run(void *self, void *parameter)
+    {
+        static_cast<Listener *>(self)->m_action(static_cast<CControlUI *>(parameter));
+        return true;
+    }
+    std::function<void(CControlUI *)> m_action;
+};
+
+// Runs an action on every notification of one type while it is registered.
+class OnNotify : public INotifyUI
+{
+public:
+    OnNotify(CWindowManagerUI &manager, const wchar_t *type,
+             std::function<void(NotifyMessage &)> action)
+        : m_manager(manager), m_type(type), m_action(std::move(action))
+    {
+        m_manager.AddNotifier(this);
+    }
+    ~OnNotify() { m_manager.RemoveNotifier(this); }
+    void Notify(NotifyMessage &message) override
+    {
+        if (message.type == m_type.c_str())
+            m_action(message);
+    }
+
+private:
+    CWindowManagerUI &m_manager;
+    std::wstring m_type;
+    std::function<void(NotifyMessage &)> m_action;
+};
+
+// ---- A search whose visitor deletes controls ----
+
+const wchar_t kNested[] = L"<Window><VerticalLayout name=\"home\">"
+                          L"<VerticalLayout name=\"box\"><Button name=\"b0\"/>"
+                          L"<Button name=\"b1\"/><Button name=\"b2\"/></VerticalLayout>"
+                          L"<Button name=\"b3\"/></VerticalLayout></Window>";
+
+struct VisitorDeletion
+{
+    const char *what;
+    UINT flags;
+    // Visiting this control, the visitor deletes the other.
+    const wchar_t *visited;
+    const wchar_t *deleted;
+};
+
+const VisitorDeletion kVisitorDeletions[] = {
+    {"the visited control", 0, L"b0", L"b0"},
+    {"a later sibling", 0, L"b0", L"b1"},
+    {"an earlier sibling", 0, L"b1", L"b0"},
+    {"an earlier sibling, the last visited first", FindTopFirst, L"b1", L"b2"},
+    {"the container being searched", 0, L"b1", L"box"},
+    {"the visited container, visited first", FindSelfFirst, L"box", L"box"},
+    {"a control of the outer container not reached yet", 0, L"b1", L"b3"},
+};
+
+// The application searches the tree from outside any message: the search goes on over what
+// is left, visits every control still there once and no control after it went.
+TEST(HandlerReentry, ASearchWhoseVisitorDeletesControlsGoesOnOverWhatIsLeft)
+{
+    for (const VisitorDeletion &deletion : kVisitorDeletions) {
+        for (const bool byOperator : {false, true}) {
+            SCOPED_TRACE(deletion.what);
+            SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
+            FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+            TestWindow window{200, 200};
+            ASSERT_NE(nullptr, window.AttachSkin(kNested));
+            CControlUI *root = window.Manager().GetRoot();
+            CControlUI *trigger = Named(window, deletion.visited);
+            CControlUI *doomed = Named(window, deletion.deleted);
+            std::vector<std::pair<CControlUI *, std::wstring>> before;
+            for (const wchar_t *name : {L"box", L"b0", L"b1", L"b2", L"b3"})
+                before.emplace_back(Named(window, name), name);
+            struct Walk
+            {
+                CControlUI *trigger;
+                CControlUI *doomed;
+                bool byOperator;
+                bool deleted;
+                std::vector<CControlUI *> visits;
+            } walk{trigger, doomed, byOperator, false, {}};
+            root->FindControl(
+                [](CControlUI *visited, void *data) -> CControlUI * {
+                    auto *walk = static_cast<Walk *>(data);
+                    walk->visits.push_back(visited);
+                    if (visited == walk->trigger && !walk->deleted) {
+                        walk->deleted = true;
+                        DeleteBy(walk->byOperator, walk->doomed);
+                    }
+                    return nullptr;
+                },
+                &walk, deletion.flags);
+            ASSERT_TRUE(walk.deleted);
+            // Which controls the deletion took: those no longer below the root.
+            std::map<std::wstring, int> visitsAfter;
+            const auto deletedAt =
+                std::find(walk.visits.begin(), walk.visits.end(), trigger) - walk.visits.begin();
+            for (const auto &control : before) {
+                const bool gone = Named(window, control.second.c_str()) == nullptr;
+                const auto visits =
+                    std::count(walk.visits.begin(), walk.visits.end(), control.first);
+                const auto visitsAfterDeletion = std::count(walk.visits.begin() + deletedAt + 1,
+                                                            walk.visits.end(), control.first);
+                if (gone)
+                    visitsAfter[control.second] = static_cast<int>(visitsAfterDeletion);
+                else
+                    EXPECT_EQ(1, visits)
+                        << "visits of "
+                        << std::string(control.second.begin(), control.second.end());
+            }
+            for (const auto &after : visitsAfter)
+                EXPECT_EQ(0, after.second) << "a deleted control was visited";
+            window.PumpPending();
+            EXPECT_TRUE(freed.Contains(doomed));
+            window.PaintWindow();
+        }
+    }
+}
+
+} // namespace
