@@ -167,4 +167,87 @@ TEST(HandlerReentry, ASearchWhoseVisitorDeletesControlsGoesOnOverWhatIsLeft)
     }
 }
 
+// ---- Items reordered through a list's body ----
+
+struct BodyOrder
+{
+    const char *what;
+    const wchar_t *skin;
+};
+
+const BodyOrder kBodyOrders[] = {
+    {"a list", L"<Window><List name=\"list\"><ListLabelElement name=\"i0\" text=\"a\" "
+               L"height=\"20\"/><ListLabelElement name=\"i1\" text=\"b\" height=\"20\"/>"
+               L"<ListLabelElement name=\"i2\" text=\"c\" height=\"20\"/><ListLabelElement "
+               L"name=\"i3\" text=\"d\" height=\"20\"/></List></Window>"},
+    {"a tree", L"<Window><TreeView name=\"list\"><TreeNode name=\"i0\" text=\"a\"/>"
+               L"<TreeNode name=\"i1\" text=\"b\"/><TreeNode name=\"i2\" text=\"c\"/>"
+               L"<TreeNode name=\"i3\" text=\"d\"/></TreeView></Window>"},
+};
+
+struct BodyMove
+{
+    const char *what;
+    std::function<bool(CContainerUI &body, TestWindow &)> move;
+    std::vector<const wchar_t *> order;
+};
+
+const BodyMove kBodyMoves[] = {
+    {"SetItemIndex of the selected item",
+     [](CContainerUI &body, TestWindow &window) {
+         return body.SetItemIndex(Named(window, L"i1"), 3);
+     },
+     {L"i0", L"i2", L"i3", L"i1"}},
+    {"SetItemIndex of another item over the selected one",
+     [](CContainerUI &body, TestWindow &window) {
+         return body.SetItemIndex(Named(window, L"i3"), 0);
+     },
+     {L"i3", L"i0", L"i1", L"i2"}},
+    {"MoveItemRange over the selected item",
+     [](CContainerUI &body, TestWindow &window) {
+         return body.MoveItemRange(Named(window, L"i0"), 2, 2);
+     },
+     {L"i2", L"i3", L"i0", L"i1"}},
+};
+
+IListItemUI *ItemOf(CControlUI *control)
+{
+    return static_cast<IListItemUI *>(control->GetInterface(L"IListItem"));
+}
+
+// Items moved by a call on the body itself keep their numbers, and the list its selection:
+// the list selects and reaches the items where they are now.
+TEST(HandlerReentry, ItemsMovedThroughTheBodyKeepTheListsAccountOfThem)
+{
+    for (const BodyOrder &list : kBodyOrders) {
+        for (const BodyMove &move : kBodyMoves) {
+            SCOPED_TRACE(list.what);
+            SCOPED_TRACE(move.what);
+            TestWindow window{200, 200};
+            ASSERT_NE(nullptr, window.AttachSkin(list.skin));
+            window.Show();
+            window.PaintWindow();
+            auto *owner = static_cast<CListUI *>(Named(window, L"list"));
+            ASSERT_TRUE(owner->SelectItem(1));
+            ASSERT_TRUE(move.move(*owner->GetBody(), window));
+            std::vector<std::wstring> order;
+            for (int i = 0; i < owner->GetCount(); ++i) {
+                CControlUI *item = owner->GetItemAt(i);
+                order.push_back(item->GetName().GetData());
+                EXPECT_EQ(i, ItemOf(item)->GetIndex()) << "the number of item " << i;
+            }
+            EXPECT_EQ(std::vector<std::wstring>(move.order.begin(), move.order.end()), order);
+            CControlUI *selected = Named(window, L"i1");
+            EXPECT_EQ(owner->GetItemIndex(selected), owner->GetCurSel());
+            // A click selects the item under the mouse (the list lays out first).
+            window.PaintWindow();
+            const RECT place = Named(window, L"i2")->GetPos();
+            window.Click((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+            EXPECT_EQ(owner->GetItemIndex(Named(window, L"i2")), owner->GetCurSel());
+            EXPECT_TRUE(ItemOf(Named(window, L"i2"))->IsSelected());
+            EXPECT_FALSE(ItemOf(selected)->IsSelected());
+        }
+    }
+}
+
 } // namespace
