@@ -1,6 +1,7 @@
 #include "ListUI.h"
 
 #include "FrameScope.h"
+#include "SelectionChange.h"
 #include "ListBodyUI.h"
 #include "ListHeaderUI.h"
 #include "ListItemOrder.h"
@@ -483,6 +484,9 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify)
     FrameScope frames;
     if (index == m_curSel)
         return true;
+    if (m_selectionChanging)
+        return false;
+    SelectionChange change(*this, m_selectionChanging);
     const int previous = m_curSel;
     if (m_curSel >= 0) {
         if (IListItemUI *item = ItemAt(m_curSel))

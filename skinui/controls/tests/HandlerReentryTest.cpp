@@ -250,4 +250,80 @@ TEST(HandlerReentry, ItemsMovedThroughTheBodyKeepTheListsAccountOfThem)
     }
 }
 
+// ---- Selection handlers that select again ----
+
+struct SelectingList
+{
+    const char *what;
+    const wchar_t *skin;
+};
+
+const SelectingList kSelectingLists[] = {
+    {"a list", L"<Window><List name=\"list\"><ListLabelElement name=\"i0\" text=\"a\" "
+               L"height=\"20\"/><ListLabelElement name=\"i1\" text=\"b\" height=\"20\"/>"
+               L"<ListLabelElement name=\"i2\" text=\"c\" height=\"20\"/></List></Window>"},
+    {"a tree", L"<Window><TreeView name=\"list\"><TreeNode name=\"i0\" text=\"a\"/>"
+               L"<TreeNode name=\"i1\" text=\"b\"/><TreeNode name=\"i2\" text=\"c\"/>"
+               L"</TreeView></Window>"},
+    {"a combo box", L"<Window><VerticalLayout><Combo name=\"list\" height=\"30\">"
+                    L"<ListLabelElement name=\"i0\" text=\"a\" height=\"20\"/>"
+                    L"<ListLabelElement name=\"i1\" text=\"b\" height=\"20\"/>"
+                    L"<ListLabelElement name=\"i2\" text=\"c\" height=\"20\"/>"
+                    L"</Combo></VerticalLayout></Window>"},
+};
+
+struct FirstSelection
+{
+    const char *what;
+    std::function<void(IListOwnerUI &, TestWindow &)> select;
+};
+
+const FirstSelection kFirstSelections[] = {
+    {"the owner's SelectItem", [](IListOwnerUI &owner, TestWindow &) { owner.SelectItem(0); }},
+    {"the item's Select",
+     [](IListOwnerUI &, TestWindow &window) { ItemOf(Named(window, L"i0"))->Select(true); }},
+};
+
+// The handler of a selection selects another item, whose selection's handler selects the
+// first one back: every change ends, and the list, its items and what the handlers were told
+// agree on one selected item.
+TEST(HandlerReentry, ASelectionHandlerThatSelectsBackEnds)
+{
+    for (const SelectingList &list : kSelectingLists) {
+        for (const FirstSelection &first : kFirstSelections) {
+            SCOPED_TRACE(list.what);
+            SCOPED_TRACE(first.what);
+            FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+            TestWindow window{200, 200};
+            ASSERT_NE(nullptr, window.AttachSkin(list.skin));
+            window.Show();
+            window.PaintWindow();
+            CControlUI *control = Named(window, L"list");
+            auto *owner = static_cast<IListOwnerUI *>(control->GetInterface(L"IListOwner"));
+            ASSERT_NE(nullptr, owner);
+            // The handlers give up after some hundred rounds, so that a selection that
+            // recurses fails here and not by the stack's overflow.
+            int handled = 0;
+            OnNotify pingPong(window.Manager(), L"itemselect", [&](NotifyMessage &message) {
+                if (message.sender == control && ++handled < 200)
+                    owner->SelectItem(message.wParam == 0 ? 1 : 0);
+            });
+            first.select(*owner, window);
+            EXPECT_LT(handled, 10);
+            const int selection = owner->GetCurSel();
+            ASSERT_TRUE(selection == 0 || selection == 1) << selection;
+            for (const wchar_t *name : {L"i0", L"i1", L"i2"}) {
+                CControlUI *item = Named(window, name);
+                EXPECT_EQ(ItemOf(item)->GetIndex() == selection, ItemOf(item)->IsSelected())
+                    << "item " << std::string(name, name + 2);
+            }
+            const auto told = window.Notifications().Of(L"itemselect");
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(static_cast<WPARAM>(selection), told.back().wParam);
+            window.PaintWindow();
+            window.PumpPending();
+        }
+    }
+}
+
 } // namespace
