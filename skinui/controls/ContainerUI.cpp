@@ -44,6 +44,8 @@ CContainerUI::CContainerUI()
 // Children go at once: the container is going, so the manager must not keep them for later.
 CContainerUI::~CContainerUI()
 {
+    // What its children's destroy listeners do to the container finds it going already.
+    m_destroying = true;
     m_deferredDelete = false;
     RemoveAll();
     delete m_verticalScrollBar;

@@ -45,10 +45,16 @@ CControlUI::CControlUI()
 
 void CControlUI::Delete()
 {
+    if (m_destroying) {
+        // Its destruction runs already (Delete from one of its destroy listeners, say), and
+        // frees it: it only leaves its parent and window now.
+        ReleaseFromTree();
+        return;
+    }
     if (m_deleteLater)
         return;
     if (!FrameScope::IsActive()) {
-        delete this;
+        DeleteNow();
         return;
     }
     m_deleteLater = true;
@@ -62,9 +68,20 @@ void CControlUI::Delete()
     FrameScope::DeleteLater(this);
 }
 
+// The destroy listeners run before anything of the control is destroyed, under a frame of
+// the framework: one may delete the control itself, with Delete or the delete operator, and
+// then the control is left to that deletion.
 void CControlUI::DeleteNow()
 {
     m_deleteLater = false;
+    if (!m_destroyListenersRan) {
+        FrameScope frames;
+        LifeCheck life(this);
+        InvokeDestroyListeners();
+        if (life.IsGone() || m_deleteLater)
+            return;
+    }
+    m_destroying = true;
     delete this;
 }
 
@@ -83,6 +100,7 @@ void CControlUI::operator delete(void *storage)
 
 CControlUI::~CControlUI()
 {
+    m_destroying = true;
     if (m_deleteLater)
         FrameScope::CancelDelete(this);
     ClearLifeChecks();

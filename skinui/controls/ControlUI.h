@@ -224,8 +224,11 @@ public:
     // Listener lists. Parameters: the control for init, destroy, size, paint and post-paint;
     // the ControlEvent for event; the NotifyMessage for notify. Destroy listeners run once:
     // when a window goes, those of its tree run first, while the whole tree is there (a
-    // listener may use its control's container and siblings); otherwise as the control is
-    // destroyed. Init listeners run as the control joins a window's tree; one that removes,
+    // listener may use its control's container and siblings); otherwise before the control is
+    // destroyed, or, for the delete operator, as it is. A destroy listener may delete its own
+    // control, with Delete or, unless the delete operator is destroying it already, with the
+    // delete operator: the control goes once. Init listeners run as the control joins a
+    // window's tree; one that removes,
     // moves or deletes its own control takes it out of the container that was adding it, whose
     // Add or AddAt then gives false.
     CDelegateList InitListeners;
@@ -343,6 +346,8 @@ private:
     // Place in the list of controls bound to its window.
     int m_boundSlot = -1;
     bool m_destroyListenersRan = false;
+    // Its destruction runs: Delete only takes it out of its parent and window.
+    bool m_destroying = false;
 };
 
 } // namespace SkinUI

@@ -167,6 +167,180 @@ TEST(HandlerReentry, ASearchWhoseVisitorDeletesControlsGoesOnOverWhatIsLeft)
     }
 }
 
+// ---- Destroy listeners ----
+
+// A skinned window whose final message deletes the object, and with it the window's manager,
+// as the window class's own pattern has it.
+class SelfDeletingFrame : public WindowImplBase
+{
+public:
+    explicit SelfDeletingFrame(bool &gone) : m_gone(gone) {}
+    const wchar_t *GetWindowClassName() const override { return L"HandlerReentryTestFrame"; }
+    const wchar_t *GetSkinFolder() override { return L""; }
+    const wchar_t *GetSkinFile() override
+    {
+        return L"<Window size=\"200,120\"><VerticalLayout name=\"home\">"
+               L"<VerticalLayout name=\"box\" height=\"60\"><Button name=\"b0\" height=\"30\"/>"
+               L"</VerticalLayout><Button name=\"b1\" height=\"30\"/><Edit name=\"edit\" "
+               L"height=\"30\"/></VerticalLayout></Window>";
+    }
+    void OnFinalMessage(HWND window) override
+    {
+        WindowImplBase::OnFinalMessage(window);
+        m_gone = true;
+        delete this;
+    }
+    CControlUI *Named(const wchar_t *name) { return m_manager.FindControlByName(name); }
+
+private:
+    bool &m_gone;
+};
+
+struct FrameClosingDeletion
+{
+    const char *what;
+    // The control deleted, and the one whose destroy listener closes the window.
+    const wchar_t *deleted;
+    const wchar_t *listening;
+    std::function<void(SelfDeletingFrame &, CControlUI *)> deleteIt;
+};
+
+const FrameClosingDeletion kFrameClosingDeletions[] = {
+    {"a button, with the delete operator", L"b1", L"b1",
+     [](SelfDeletingFrame &, CControlUI *control) { delete control; }},
+    {"a button, with Delete", L"b1", L"b1",
+     [](SelfDeletingFrame &, CControlUI *control) { control->Delete(); }},
+    {"a container, with the delete operator", L"box", L"b0",
+     [](SelfDeletingFrame &, CControlUI *control) { delete control; }},
+    {"a container, with Delete", L"box", L"b0",
+     [](SelfDeletingFrame &, CControlUI *control) { control->Delete(); }},
+    {"a button removed from its container", L"b1", L"b1",
+     [](SelfDeletingFrame &frame, CControlUI *control) {
+         static_cast<CContainerUI *>(frame.Named(L"home"))->Remove(control);
+     }},
+    {"a focused edit box, with the delete operator", L"edit", L"edit",
+     [](SelfDeletingFrame &, CControlUI *control) {
+         control->SetFocus();
+         delete control;
+     }},
+    {"a button removed from its container, then with the delete operator", L"b1", L"b1",
+     [](SelfDeletingFrame &frame, CControlUI *control) {
+         static_cast<CContainerUI *>(frame.Named(L"home"))->Remove(control);
+         delete control;
+     }},
+};
+
+// The application deletes a control from outside any message, and a destroy listener closes
+// the control's window, whose final message deletes the window's manager: the deletion ends
+// without the manager, and the window is gone once the message loop has turned.
+TEST(HandlerReentry, ADestroyListenerThatClosesItsWindowLeavesTheDeletionNoManagerToReach)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    for (const FrameClosingDeletion &deletion : kFrameClosingDeletions) {
+        SCOPED_TRACE(deletion.what);
+        FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+        bool gone = false;
+        auto *frame = new SelfDeletingFrame(gone);
+        HWND window = frame->Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
+        ASSERT_NE(nullptr, window);
+        ShowWindow(window, SW_SHOWNA);
+        UpdateWindow(window);
+        CControlUI *deleted = frame->Named(deletion.deleted);
+        CControlUI *listening = frame->Named(deletion.listening);
+        ASSERT_NE(nullptr, deleted);
+        ASSERT_NE(nullptr, listening);
+        int closes = 0;
+        Listener closeIt([&](CControlUI *) {
+            ++closes;
+            DestroyWindow(window);
+        });
+        listening->DestroyListeners.Add(closeIt.Delegate());
+        deletion.deleteIt(*frame, deleted);
+        EXPECT_TRUE(TestWindow::PumpUntil([&] { return gone; }));
+        EXPECT_EQ(1, closes);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_TRUE(freed.Contains(deleted));
+        TestWindow::PumpPending();
+        if (!gone)
+            DestroyWindow(window);
+    }
+}
+
+const wchar_t kButtons[] =
+    L"<Window><VerticalLayout name=\"home\">"
+    L"<Button name=\"b\" height=\"40\"/><Button name=\"other\" height=\"40\"/>"
+    L"</VerticalLayout></Window>";
+
+struct ControlGoing
+{
+    const char *what;
+    // With the delete operator the listeners run inside the destructor, where the control
+    // cannot be deleted again.
+    bool byOperator;
+    std::function<void(std::unique_ptr<TestWindow> &, CControlUI *)> go;
+};
+
+const ControlGoing kControlGoings[] = {
+    {"Delete outside any message", false,
+     [](std::unique_ptr<TestWindow> &, CControlUI *b) { b->Delete(); }},
+    {"the delete operator outside any message", true,
+     [](std::unique_ptr<TestWindow> &, CControlUI *b) { delete b; }},
+    {"Delete from its own click", false,
+     [](std::unique_ptr<TestWindow> &window, CControlUI *) {
+         OnNotify deleter(window->Manager(), L"click",
+                          [&](NotifyMessage &message) { message.sender->Delete(); });
+         window->Click(20, 20);
+         ASSERT_EQ(nullptr, Named(*window, L"b"));
+     }},
+    {"a removal from its container", false,
+     [](std::unique_ptr<TestWindow> &window, CControlUI *b) {
+         static_cast<CContainerUI *>(Named(*window, L"home"))->Remove(b);
+     }},
+    {"a removal from its container while a message runs", false,
+     [](std::unique_ptr<TestWindow> &window, CControlUI *b) {
+         OnNotify remover(window->Manager(), L"click", [&](NotifyMessage &) {
+             static_cast<CContainerUI *>(Named(*window, L"home"))->Remove(b);
+         });
+         window->Click(20, 60);
+     }},
+    {"its window's end", false,
+     [](std::unique_ptr<TestWindow> &window, CControlUI *) { window.reset(); }},
+};
+
+// A destroy listener deletes the very control being destroyed: the control goes once.
+TEST(HandlerReentry, ADestroyListenerThatDeletesItsOwnControlLetsItGoOnce)
+{
+    for (const ControlGoing &going : kControlGoings) {
+        for (const bool listenerByOperator : {false, true}) {
+            if (going.byOperator && listenerByOperator)
+                continue;
+            SCOPED_TRACE(going.what);
+            SCOPED_TRACE(listenerByOperator ? "the listener uses the delete operator"
+                                            : "the listener uses Delete");
+            FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+            auto window = std::make_unique<TestWindow>(200, 100);
+            ASSERT_NE(nullptr, window->AttachSkin(kButtons));
+            window->Show();
+            window->PaintWindow();
+            CControlUI *b = Named(*window, L"b");
+            int runs = 0;
+            Listener deleteIt([&](CControlUI *control) {
+                ++runs;
+                DeleteBy(listenerByOperator, control);
+            });
+            b->DestroyListeners.Add(deleteIt.Delegate());
+            going.go(window, b);
+            TestWindow::PumpPending();
+            EXPECT_EQ(1, runs);
+            EXPECT_TRUE(freed.Contains(b));
+            if (window) {
+                EXPECT_EQ(nullptr, Named(*window, L"b"));
+                window->PaintWindow();
+            }
+        }
+    }
+}
+
 // ---- Items reordered through a list's body ----
 
 struct BodyOrder
