@@ -3,6 +3,7 @@
 #include "FreedMemoryWatch.h"
 #include "ListBodyUI.h"
 #include "ListUI.h"
+#include "TabLayoutUI.h"
 #include "TestWindow.h"
 #include "TreeViewUI.h"
 #include "WindowImplBase.h"
@@ -498,6 +499,36 @@ TEST(HandlerReentry, ASelectionHandlerThatSelectsBackEnds)
             window.PumpPending();
         }
     }
+}
+
+// The same with the pages of a tab layout: "tabselect" of one page selects the other, and
+// that one's selects the first back.
+TEST(HandlerReentry, ATabSelectionHandlerThatSelectsBackEnds)
+{
+    FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+    TestWindow window{200, 200};
+    ASSERT_NE(nullptr, window.AttachSkin(L"<Window><TabLayout name=\"tabs\" selectedid=\"1\">"
+                                         L"<Button name=\"p0\"/><Button name=\"p1\"/>"
+                                         L"</TabLayout></Window>"));
+    window.Show();
+    window.PaintWindow();
+    auto *tabs = static_cast<CTabLayoutUI *>(Named(window, L"tabs"));
+    int handled = 0;
+    OnNotify pingPong(window.Manager(), L"tabselect", [&](NotifyMessage &message) {
+        if (message.sender == tabs && ++handled < 200)
+            tabs->SelectItem(message.wParam == 0 ? 1 : 0);
+    });
+    tabs->SelectItem(0);
+    EXPECT_LT(handled, 10);
+    const int selection = tabs->GetCurSel();
+    EXPECT_EQ(0, selection);
+    EXPECT_TRUE(Named(window, L"p0")->IsVisible());
+    EXPECT_FALSE(Named(window, L"p1")->IsVisible());
+    const auto told = window.Notifications().Of(L"tabselect");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(static_cast<WPARAM>(selection), told.back().wParam);
+    window.PaintWindow();
+    window.PumpPending();
 }
 
 } // namespace
