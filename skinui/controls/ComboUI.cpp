@@ -1,6 +1,7 @@
 #include "ComboUI.h"
 
 #include "FrameScope.h"
+#include "SelectionChange.h"
 #include "ComboBodyUI.h"
 #include "ComboWnd.h"
 #include "ControlState.h"
@@ -432,6 +433,9 @@ bool CComboUI::SelectItem(int index, bool takeFocus, bool sendNotify)
     FrameScope frames;
     if (index == m_curSel)
         return true;
+    if (m_selectionChanging)
+        return false;
+    SelectionChange change(*this, m_selectionChanging);
     const int previous = m_curSel;
     if (m_closeOnSelect && m_window != nullptr)
         m_window->Close(1);

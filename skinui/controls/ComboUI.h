@@ -70,6 +70,8 @@ private:
 
     CComboWnd *m_window;
     int m_curSel;
+    // A selection change runs: another one of this control is refused meanwhile.
+    bool m_selectionChanging = false;
     bool m_showText;
     bool m_closeOnSelect;
     RECT m_textPadding;

@@ -9,6 +9,7 @@
 #include "ValueText.h"
 #include "WindowManagerUI.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <initializer_list>
 
@@ -43,6 +44,8 @@ CContainerUI::CContainerUI()
 // Children go at once: the container is going, so the manager must not keep them for later.
 CContainerUI::~CContainerUI()
 {
+    // What its children's destroy listeners do to the container finds it going already.
+    m_destroying = true;
     m_deferredDelete = false;
     RemoveAll();
     delete m_verticalScrollBar;
@@ -503,6 +506,9 @@ void CContainerUI::PlaceFloatChild(int index)
 
 // ---- Search ----
 
+// The visitor may delete controls or take them out, this container among them: whatever it
+// deletes is kept until the search has returned, the search goes on from where the child it
+// came back from is now, and a container that went ends its part of the search.
 CControlUI *CContainerUI::FindControl(FindControlProc visitor, void *data, UINT flags)
 {
     const bool hitTest = (flags & FindHitTest) != 0;
@@ -512,40 +518,68 @@ CControlUI *CContainerUI::FindControl(FindControlProc visitor, void *data, UINT 
         return nullptr;
     if (hitTest && !PtInRect(&m_itemRect, *static_cast<const POINT *>(data)))
         return nullptr;
+    FrameScope frames;
+    LifeCheck life(this);
     if ((flags & FindPrune) && visitor(this, data) != nullptr)
+        return nullptr;
+    if (life.IsGone())
         return nullptr;
 
     const bool selfFirst = (flags & FindSelfFirst) != 0;
-    if (selfFirst && (!hitTest || m_mouseEnabled))
+    if (selfFirst && (!hitTest || m_mouseEnabled)) {
         if (CControlUI *found = visitor(this, data))
             return found;
-    if (m_cover != nullptr && (!hitTest || m_mouseChildEnabled))
+        if (life.IsGone())
+            return nullptr;
+    }
+    if (m_cover != nullptr && (!hitTest || m_mouseChildEnabled)) {
         if (CControlUI *found = m_cover->FindControl(visitor, data, flags))
             return found;
-    for (CScrollBarUI *bar : {m_verticalScrollBar, m_horizontalScrollBar})
-        if (bar != nullptr && (!hitTest || m_mouseEnabled))
-            if (CControlUI *found = bar->FindControl(visitor, data, flags))
-                return found;
+        if (life.IsGone())
+            return nullptr;
+    }
+    for (const bool vertical : {true, false}) {
+        CScrollBarUI *bar = vertical ? m_verticalScrollBar : m_horizontalScrollBar;
+        if (bar == nullptr || (hitTest && !m_mouseEnabled))
+            continue;
+        if (CControlUI *found = bar->FindControl(visitor, data, flags))
+            return found;
+        if (life.IsGone())
+            return nullptr;
+    }
 
     if (!hitTest || m_mouseChildEnabled) {
         const RECT client = ClientArea();
-        const int count = m_items.GetCount();
         const bool topFirst = (flags & FindTopFirst) != 0;
-        for (int n = 0; n < count; ++n) {
-            CControlUI *child = ChildAt(topFirst ? count - 1 - n : n);
+        for (int n = topFirst ? m_items.GetCount() - 1 : 0; n >= 0 && n < m_items.GetCount();) {
+            CControlUI *child = ChildAt(n);
             CControlUI *found = child->FindControl(visitor, data, flags);
-            if (found == nullptr)
-                continue;
             // A hit outside the client area counts only for a floating child: the others
             // are scrolled or clipped out of sight there.
-            if (!hitTest || found->IsFloat() ||
-                PtInRect(&client, *static_cast<const POINT *>(data)))
+            if (found != nullptr && (!hitTest || found->IsFloat() ||
+                                     PtInRect(&client, *static_cast<const POINT *>(data))))
                 return found;
+            if (life.IsGone())
+                return nullptr;
+            n = NextChildToSearch(child, n, topFirst);
         }
     }
     if (!selfFirst && (!hitTest || m_mouseEnabled))
         return visitor(this, data);
     return nullptr;
+}
+
+// Where the search of the children goes on after the child at the index: from the child's
+// place now, or, when the child went, from the place it left.
+int CContainerUI::NextChildToSearch(CControlUI *child, int index, bool topFirst) const
+{
+    const int at =
+        index < m_items.GetCount() && ChildAt(index) == child ? index : IndexOfChild(child);
+    if (at >= 0)
+        return topFirst ? at - 1 : at + 1;
+    if (topFirst)
+        return std::min(index, m_items.GetCount()) - 1;
+    return index;
 }
 
 // ---- Events ----

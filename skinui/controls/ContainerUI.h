@@ -121,6 +121,9 @@ protected:
     CControlUI *ChildAt(int index) const { return static_cast<CControlUI *>(m_items.GetAt(index)); }
     // The place of a child in the container's own list, or -1.
     int IndexOfChild(CControlUI *control) const;
+    // Where a search of the children goes on after the one at the index, which may have
+    // moved or gone meanwhile; outside the list when none is left.
+    int NextChildToSearch(CControlUI *child, int index, bool topFirst) const;
     void DeleteChild(CControlUI *child);
     void ReleaseChild(CControlUI *child);
     // Inserts the control and binds it to this container's window, without asking who holds

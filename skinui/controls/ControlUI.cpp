@@ -45,10 +45,16 @@ CControlUI::CControlUI()
 
 void CControlUI::Delete()
 {
+    if (m_destroying) {
+        // Its destruction runs already (Delete from one of its destroy listeners, say), and
+        // frees it: it only leaves its parent and window now.
+        ReleaseFromTree();
+        return;
+    }
     if (m_deleteLater)
         return;
     if (!FrameScope::IsActive()) {
-        delete this;
+        DeleteNow();
         return;
     }
     m_deleteLater = true;
@@ -62,9 +68,20 @@ void CControlUI::Delete()
     FrameScope::DeleteLater(this);
 }
 
+// The destroy listeners run before anything of the control is destroyed, under a frame of
+// the framework: one may delete the control itself, with Delete or the delete operator, and
+// then the control is left to that deletion.
 void CControlUI::DeleteNow()
 {
     m_deleteLater = false;
+    if (!m_destroyListenersRan) {
+        FrameScope frames;
+        LifeCheck life(this);
+        InvokeDestroyListeners();
+        if (life.IsGone() || m_deleteLater)
+            return;
+    }
+    m_destroying = true;
     delete this;
 }
 
@@ -83,6 +100,7 @@ void CControlUI::operator delete(void *storage)
 
 CControlUI::~CControlUI()
 {
+    m_destroying = true;
     if (m_deleteLater)
         FrameScope::CancelDelete(this);
     ClearLifeChecks();
@@ -754,6 +772,8 @@ void CControlUI::SetFloat(bool floating)
 
 // ---- Search, life cycle, events ----
 
+// The visitor may delete controls, this one among them: whatever it deletes is kept until
+// the search has returned, and a control that went ends its part of the search.
 CControlUI *CControlUI::FindControl(FindControlProc visitor, void *data, UINT flags)
 {
     bool hitTest = (flags & FindHitTest) != 0;
@@ -763,17 +783,25 @@ CControlUI *CControlUI::FindControl(FindControlProc visitor, void *data, UINT fl
         return nullptr;
     if (hitTest && !PtInRect(&m_itemRect, *static_cast<const POINT *>(data)))
         return nullptr;
+    FrameScope frames;
+    LifeCheck life(this);
     if ((flags & FindPrune) && visitor(this, data) != nullptr)
+        return nullptr;
+    if (life.IsGone())
         return nullptr;
 
     bool selfFirst = (flags & FindSelfFirst) != 0;
     if (selfFirst && (!hitTest || m_mouseEnabled)) {
         if (CControlUI *found = visitor(this, data))
             return found;
+        if (life.IsGone())
+            return nullptr;
     }
     if (m_cover) {
         if (CControlUI *found = m_cover->FindControl(visitor, data, flags))
             return found;
+        if (life.IsGone())
+            return nullptr;
     }
     if (selfFirst || (hitTest && !m_mouseEnabled))
         return nullptr;

@@ -13,7 +13,10 @@ namespace SkinUI {
 class CWindowManagerUI;
 class CControlUI;
 
-// Visitor of CControlUI::FindControl: a non-null answer ends the search with it.
+// Visitor of CControlUI::FindControl: a non-null answer ends the search with it. A visitor
+// may delete controls (with Delete or the delete operator) or move them: the search goes on
+// over what is left of the tree below the control it started at, visits no control after it
+// went, and a control moved meanwhile may be visited twice or not at all.
 typedef CControlUI *(*FindControlProc)(CControlUI *control, void *data);
 
 // Flag bits of CControlUI::FindControl.
@@ -221,8 +224,11 @@ public:
     // Listener lists. Parameters: the control for init, destroy, size, paint and post-paint;
     // the ControlEvent for event; the NotifyMessage for notify. Destroy listeners run once:
     // when a window goes, those of its tree run first, while the whole tree is there (a
-    // listener may use its control's container and siblings); otherwise as the control is
-    // destroyed. Init listeners run as the control joins a window's tree; one that removes,
+    // listener may use its control's container and siblings); otherwise before the control is
+    // destroyed, or, for the delete operator, as it is. A destroy listener may delete its own
+    // control, with Delete or, unless the delete operator is destroying it already, with the
+    // delete operator: the control goes once. Init listeners run as the control joins a
+    // window's tree; one that removes,
     // moves or deletes its own control takes it out of the container that was adding it, whose
     // Add or AddAt then gives false.
     CDelegateList InitListeners;
@@ -340,6 +346,8 @@ private:
     // Place in the list of controls bound to its window.
     int m_boundSlot = -1;
     bool m_destroyListenersRan = false;
+    // Its destruction runs: Delete only takes it out of its parent and window.
+    bool m_destroying = false;
 };
 
 } // namespace SkinUI

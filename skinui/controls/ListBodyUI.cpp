@@ -282,6 +282,20 @@ void CListBodyUI::RemoveAll()
     CVerticalLayoutUI::RemoveAll();
 }
 
+bool CListBodyUI::SetItemIndex(CControlUI *control, int index)
+{
+    if (m_owner != nullptr && GetItemIndex(control) >= 0)
+        return m_owner->SetItemIndex(control, index);
+    return CVerticalLayoutUI::SetItemIndex(control, index);
+}
+
+bool CListBodyUI::MoveItemRange(CControlUI *first, int count, int newIndex)
+{
+    if (m_owner != nullptr && GetItemIndex(first) >= 0)
+        return m_owner->MoveItemRange(first, count, newIndex);
+    return CVerticalLayoutUI::MoveItemRange(first, count, newIndex);
+}
+
 void CListBodyUI::DoEvent(ControlEvent &event)
 {
     if (m_owner == nullptr) {

@@ -31,6 +31,10 @@ public:
     void SetScrollPos(SIZE position) override;
     bool Remove(CControlUI *control, bool doNotDelete = false) override;
     void RemoveAll() override;
+    // The list keeps its own account of the items' places (their numbers, its selection and
+    // its expanded item): an item moved through the body moves through the list.
+    bool SetItemIndex(CControlUI *control, int index) override;
+    bool MoveItemRange(CControlUI *first, int count, int newIndex) override;
 
     CListUI *GetOwner() const { return m_owner; }
 

@@ -22,7 +22,10 @@ public:
     // Never null.
     virtual ListItemStyle *GetItemStyle() = 0;
     virtual int GetCurSel() const = 0;
-    // Makes the item the single selected one; "itemselect" when asked to notify.
+    // Makes the item the single selected one; "itemselect" when asked to notify. Asked while a
+    // selection change of the same owner runs (from a handler of its notifications, or of an
+    // item's selection or focus), it changes nothing and gives false, unless the item is the
+    // selected one already.
     virtual bool SelectItem(int index, bool takeFocus = false, bool sendNotify = true) = 0;
     // The owner control's own event handling, for the mouse events items do not consume.
     virtual void DoEvent(ControlEvent &event) = 0;

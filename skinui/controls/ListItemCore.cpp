@@ -23,8 +23,12 @@ bool ListItemCore::Select(CControlUI &self, bool select, bool takeFocus)
     // The owner sets its selection before it tells the item, so it answers at once then.
     // Handlers of the selection may delete the item.
     CControlUI::LifeCheck life(&self);
-    if (select && owner != nullptr)
-        owner->SelectItem(index, takeFocus, true);
+    if (select && owner != nullptr && !owner->SelectItem(index, takeFocus, true) &&
+        !life.IsGone() && owner->GetCurSel() != index) {
+        // The owner refused (a selection change of its own runs): the item stays unselected.
+        selected = false;
+        return false;
+    }
     if (!life.IsGone())
         InvalidateVisiblePart(self);
     return true;

@@ -26,7 +26,8 @@ struct ListItemCore
     // The owner interface of a control; null for null or for a control that is no owner.
     static IListOwnerUI *OwnerOf(CControlUI *control);
 
-    // Selecting an unselected item asks the owner to make it its selection.
+    // Selecting an unselected item asks the owner to make it its selection; one the owner does
+    // not take (its own selection change runs) stays unselected, and false.
     bool Select(CControlUI &self, bool select, bool takeFocus);
     // A hidden item gives up its selection, and so the owner's.
     void ForgetSelectionIfHidden(CControlUI &self);

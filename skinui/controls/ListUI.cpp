@@ -1,6 +1,7 @@
 #include "ListUI.h"
 
 #include "FrameScope.h"
+#include "SelectionChange.h"
 #include "ListBodyUI.h"
 #include "ListHeaderUI.h"
 #include "ListItemOrder.h"
@@ -450,7 +451,7 @@ bool CListUI::SetItemIndex(CControlUI *control, int index)
     const int old = m_body->GetItemIndex(control);
     CControlUI *selected = m_body->GetItemAt(m_curSel);
     CControlUI *expanded = m_body->GetItemAt(m_expandedItem);
-    if (old < 0 || !m_body->SetItemIndex(control, index))
+    if (old < 0 || !m_body->CVerticalLayoutUI::SetItemIndex(control, index))
         return false;
     ListItemOrder::Moved(*m_body, std::min(old, index), std::max(old, index) + 1, selected,
                          expanded, m_curSel, m_expandedItem);
@@ -469,7 +470,7 @@ bool CListUI::MoveItemRange(CControlUI *first, int count, int newIndex)
     const int old = m_body->GetItemIndex(first);
     CControlUI *selected = m_body->GetItemAt(m_curSel);
     CControlUI *expanded = m_body->GetItemAt(m_expandedItem);
-    if (!m_body->MoveItemRange(first, count, newIndex))
+    if (!m_body->CVerticalLayoutUI::MoveItemRange(first, count, newIndex))
         return false;
     ListItemOrder::Moved(*m_body, std::min(old, newIndex), std::max(old, newIndex) + count,
                          selected, expanded, m_curSel, m_expandedItem);
@@ -483,6 +484,9 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify)
     FrameScope frames;
     if (index == m_curSel)
         return true;
+    if (m_selectionChanging)
+        return false;
+    SelectionChange change(*this, m_selectionChanging);
     const int previous = m_curSel;
     if (m_curSel >= 0) {
         if (IListItemUI *item = ItemAt(m_curSel))

@@ -93,6 +93,8 @@ private:
 
     bool m_scrollSelect;
     int m_curSel;
+    // A selection change runs: another one of this control is refused meanwhile.
+    bool m_selectionChanging = false;
     int m_expandedItem;
     IListTextProviderUI *m_textProvider;
     CListBodyUI *m_body;

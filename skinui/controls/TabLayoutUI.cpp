@@ -1,6 +1,7 @@
 #include "TabLayoutUI.h"
 
 #include "FrameScope.h"
+#include "SelectionChange.h"
 #include "ValueText.h"
 #include "WindowManagerUI.h"
 
@@ -99,6 +100,9 @@ bool CTabLayoutUI::SelectItem(int index, bool notify)
         return false;
     if (index == m_currentPage)
         return true;
+    if (m_selectionChanging)
+        return false;
+    SelectionChange change(*this, m_selectionChanging);
     const int old = m_currentPage;
     m_currentPage = index;
     for (int i = 0; i < GetCount(); ++i) {

@@ -26,10 +26,15 @@ public:
 
     // The current page's index; -1 while there is none.
     int GetCurSel() const { return m_currentPage; }
+    // Asked while a page change of this layout runs (from a handler of its "tabselect" or of
+    // a focus change it makes), it changes nothing and gives false, unless the page is the
+    // current one already.
     bool SelectItem(int index, bool notify = true);
 
 private:
     int m_currentPage;
+    // A page change runs: another one is refused meanwhile.
+    bool m_selectionChanging = false;
 };
 
 } // namespace SkinUI

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
 #include <new>
 #include <utility>
 #include <vector>
@@ -24,8 +25,8 @@ struct LaterRelease
 
 struct Pending
 {
-    std::vector<CControlUI *> controls;
-    std::vector<LaterRelease> releases;
+    std::deque<CControlUI *> controls;
+    std::deque<LaterRelease> releases;
     std::vector<void *> storage;
 
     bool IsEmpty() const { return controls.empty() && releases.empty() && storage.empty(); }
@@ -126,7 +127,7 @@ void FrameScope::DeleteLater(CControlUI *control)
 
 void FrameScope::CancelDelete(CControlUI *control)
 {
-    std::vector<CControlUI *> &controls = ThePending().controls;
+    std::deque<CControlUI *> &controls = ThePending().controls;
     controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
 }
 
@@ -149,20 +150,23 @@ void FrameScope::ReleaseLater(void (*release)(void *object), void *object)
 }
 
 // What the deletions here delete in turn (a container's children, whatever a destroy
-// listener takes away) joins the lists and is taken in the next round.
+// listener takes away) joins the lists. Each is taken off the list as it goes, so that one
+// deleted meanwhile by another's deletion (CancelDelete) is not reached again.
 void FrameScope::ReleasePending()
 {
     Pending &pending = ThePending();
     ++s_depth;
     while (!pending.IsEmpty()) {
-        std::vector<CControlUI *> controls;
-        controls.swap(pending.controls);
-        for (CControlUI *control : controls)
+        while (!pending.controls.empty()) {
+            CControlUI *control = pending.controls.front();
+            pending.controls.pop_front();
             control->DeleteNow();
-        std::vector<LaterRelease> releases;
-        releases.swap(pending.releases);
-        for (const LaterRelease &later : releases)
+        }
+        while (!pending.releases.empty() && pending.controls.empty()) {
+            const LaterRelease later = pending.releases.front();
+            pending.releases.pop_front();
             later.release(later.object);
+        }
         if (pending.controls.empty() && pending.releases.empty()) {
             std::vector<void *> storage;
             storage.swap(pending.storage);
