@@ -4,11 +4,12 @@
 # medians and slowest steps side by side with the growth between the two sizes; then the
 # build of 10,000 items from a skin and in code, in processor time; then the removal of
 # 10,000 and of 30,000 items from a list, a tree and a layout in a window (all at once, one by
-# one, and with their container), in processor time, with its growth; each line with the
-# machine's load. Ends with 1 when a step at 10,000 items takes more than 50 ms typically
-# (median) or 100 ms at worst, a build more than a second of processor time, a removal of
-# 30,000 items more than six times that of 10,000, or a step did not act. Runs in a Wine
-# prefix of its own with the null display driver (build/win64/bench-lists).
+# one, and with their container), in processor time, with its growth, and of the deletions
+# that follow; each line with the machine's load. Ends with 1 when a step at 10,000 items takes
+# more than 50 ms typically (median) or 100 ms at worst, a build more than a second of
+# processor time, a removal of 30,000 items or the deletions after it more than six times that
+# of 10,000, or a step did not act. Runs in a Wine prefix of its own with the null display
+# driver (build/win64/bench-lists).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build/win64"

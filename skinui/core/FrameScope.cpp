@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -106,6 +107,17 @@ struct ReleaseRequests
     }
 };
 
+// Controls removed one by one from the last are deleted in the reverse order of their making.
+// Wine's heap, given its blocks back from the highest address down, keeps handing committed
+// memory back to the system, at a cost that grows faster than the blocks; in rising address
+// order each block joins the free one below it.
+void FreeInAddressOrder(std::vector<void *> &storage)
+{
+    std::sort(storage.begin(), storage.end(), std::less<void *>());
+    for (void *block : storage)
+        ::operator delete(block);
+}
+
 } // namespace
 
 void FrameScope::RequestRelease()
@@ -170,8 +182,7 @@ void FrameScope::ReleasePending()
         if (pending.controls.empty() && pending.releases.empty()) {
             std::vector<void *> storage;
             storage.swap(pending.storage);
-            for (void *block : storage)
-                ::operator delete(block);
+            FreeInAddressOrder(storage);
         }
     }
     s_pending = false;

@@ -3,12 +3,13 @@
 // printed side by side (the median and the slowest step) so that the growth shows; then the
 // build of 10,000 items from a skin and in code, in processor time; then the removal of
 // 10,000 and of 30,000 items from a list, a tree and a plain layout in a window (all at once,
-// one by one from the last, and with their container), in processor time, with its growth.
-// Each line carries the machine's load as it ended. Ends with 1 when a step at 10,000 items
-// takes more than 50 ms typically (median) or 100 ms at worst, a build takes more than a
-// second of processor time, a removal of 30,000 items more than six times that of 10,000
-// (three times is in proportion, nine with the square), or a step did not do what it stands
-// for. Runs under Wine through scripts/bench-lists.sh.
+// one by one from the last, and with their container), in processor time, with its growth,
+// and of the deletions that follow. Each line carries the machine's load as it ended. Ends
+// with 1 when a step at 10,000 items takes more than 50 ms typically (median) or 100 ms at
+// worst, a build takes more than a second of processor time, a removal of 30,000 items, or the
+// deletions after it, more than six times that of 10,000 (three times is in proportion, nine
+// with the square), or a step did not do what it stands for. Runs under Wine through
+// scripts/bench-lists.sh.
 
 #include "CheckBoxUI.h"
 #include "ContainerUI.h"
@@ -47,6 +48,13 @@ const int kRemovedMany = 30000;
 const double kRemovalGrowthLimit = 6.0;
 // Below this much processor time the clock's ticks (Wine's are 10 ms) make the growth noise.
 const double kRemovalNoiseMs = 50.0;
+
+// The deletions of 10,000 plain buttons take a tick or two: a baseline that small is held to
+// the noise level instead.
+bool DeletionsTooSteep(double fewMs, double manyMs)
+{
+    return manyMs > kRemovalGrowthLimit * std::max(fewMs, kRemovalNoiseMs);
+}
 
 double NowMs()
 {
@@ -403,7 +411,8 @@ int main()
         std::printf("%-15s %11.0f %11.0f %7.1fx %11.0f %11.0f %7.1fx %6s\n", row.what, few, many,
                     growth(few, many), fewDeleted, manyDeleted, growth(fewDeleted, manyDeleted),
                     row.load.c_str());
-        const bool tooSteep = many > kRemovalNoiseMs && many > kRemovalGrowthLimit * few;
+        const bool tooSteep = (many > kRemovalNoiseMs && many > kRemovalGrowthLimit * few) ||
+                              DeletionsTooSteep(fewDeleted, manyDeleted);
         const bool emptied = row.few.emptied && row.many.emptied;
         if (!emptied)
             std::printf("%-15s did not remove everything\n", row.what);
@@ -411,8 +420,8 @@ int main()
             ++missed;
     }
     std::printf("removed from a window with deferred deletion: the removal, then the deletions "
-                "when the window's messages are handled; a removal of 30000 items at most %.0f "
-                "times the time of 10000\n",
+                "when the window's messages are handled; a removal of 30000 items, and the "
+                "deletions after it, at most %.0f times the time of 10000\n",
                 kRemovalGrowthLimit);
     std::printf("%s\n", missed ? "MISSED" : "ok");
     std::fflush(stdout);

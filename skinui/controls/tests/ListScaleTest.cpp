@@ -436,12 +436,11 @@ TEST(ListScale, TenThousandItemsBuildInTimeInProportionToTheirNumber)
 // ---- Removals ----
 
 // Removing items from a window (deferred deletion, the containers' default) takes time in
-// proportion to their number, all at once or one by one: 40,000 items removed from one owner
-// take about as long as from four owners of 10,000 each, where a cost that grows with the
+// proportion to their number, all at once or one by one, and so do the deletions that follow
+// one by one removal when the window's messages are handled: 40,000 items removed from one
+// owner take about as long as from four owners of 10,000 each, where a cost that grows with the
 // square takes four times as long. The owners are hidden, so that what a removal repaints does
-// not hide the growth; the deletions that follow when the window's messages are handled are not
-// counted (under Wine, freeing many blocks in the reverse order of their making costs more than
-// in proportion).
+// not hide the growth.
 TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
 {
     const int kParts = 4;
@@ -450,6 +449,9 @@ TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
     const double kGrowthLimit = 2.0;
     // Below three of Wine's 10 ms ticks, a time is mostly the clock's rounding.
     const double kLeastMs = 30.0;
+    // The deletions of a plain layout's 10,000 buttons take a tick or two: the baseline they
+    // are held to is ten ticks at least.
+    const double kLeastDeletionMs = 100.0;
     auto hidden = [](CContainerUI *owner) {
         owner->SetVisible(false);
         return owner;
@@ -464,30 +466,42 @@ TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
         return hidden(list);
     };
     auto layout = [&](int count) { return hidden(NewButtonLayout(count)); };
+    auto tree = [&](int count) { return hidden(NewTree(count, kFolderSize)); };
     struct Removal
     {
         const char *what;
         std::function<CContainerUI *(int count)> make;
         RemovalWay way;
+        // The deletions after the removal are timed as well.
+        bool deletions;
     };
     const Removal removals[] = {
-        {"a list's RemoveAll", list, RemovalWay::All},
-        {"a list's items one by one", list, RemovalWay::EachFromTheLast},
-        {"a layout's RemoveAll", layout, RemovalWay::All},
-        {"a layout's children one by one", layout, RemovalWay::EachFromTheLast},
+        {"a list's RemoveAll", list, RemovalWay::All, false},
+        {"a list's items one by one", list, RemovalWay::EachFromTheLast, false},
+        {"a layout's RemoveAll", layout, RemovalWay::All, false},
+        {"a layout's children one by one", layout, RemovalWay::EachFromTheLast, true},
+        {"a tree's nodes one by one", tree, RemovalWay::EachFromTheLast, true},
     };
     for (const Removal &removal : removals) {
-        double parts = 0.0;
+        RemovalTiming parts;
         for (int part = 0; part < kParts; ++part) {
             const RemovalTiming few = TimeRemoval([&] { return removal.make(kFew); }, removal.way);
             EXPECT_TRUE(few.emptied) << removal.what;
-            parts += few.removalCpuMs;
+            parts.removalCpuMs += few.removalCpuMs;
+            parts.deletionCpuMs += few.deletionCpuMs;
         }
         const RemovalTiming many = TimeRemoval([&] { return removal.make(kMany); }, removal.way);
         EXPECT_TRUE(many.emptied) << removal.what;
-        EXPECT_LT(many.removalCpuMs, kGrowthLimit * std::max(parts, kLeastMs))
+        EXPECT_LT(many.removalCpuMs, kGrowthLimit * std::max(parts.removalCpuMs, kLeastMs))
             << removal.what << ": " << kMany << " items in " << many.removalCpuMs << " ms, "
-            << kParts << " times " << kFew << " in " << parts << " ms";
+            << kParts << " times " << kFew << " in " << parts.removalCpuMs << " ms";
+        if (removal.deletions) {
+            EXPECT_LT(many.deletionCpuMs,
+                      kGrowthLimit * std::max(parts.deletionCpuMs, kLeastDeletionMs))
+                << removal.what << ", the deletions after: " << kMany << " items in "
+                << many.deletionCpuMs << " ms, " << kParts << " times " << kFew << " in "
+                << parts.deletionCpuMs << " ms";
+        }
     }
 }
 
