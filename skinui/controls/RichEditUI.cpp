@@ -462,7 +462,7 @@ LONG CRichEditUI::NaturalHeight(LONG width) const
         return 0;
     const SIZEL extent = {-1, -1};
     LONG height = 0;
-    m_host->GetTextServices()->TxGetNaturalSize(DVASPECT_CONTENT, m_manager->GetPaintDC(), nullptr,
+    m_host->GetTextServices()->TxGetNaturalSize(DVASPECT_CONTENT, m_host->TxGetDC(), nullptr,
                                                 nullptr, TXTNS_FITTOCONTENT, &extent, &width,
                                                 &height);
     return height;
