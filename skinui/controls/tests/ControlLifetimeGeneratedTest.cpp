@@ -18,7 +18,7 @@
 // to look past the faults they find: "Refusals" adds only what containers take (AddAt in
 // range, tree views given nodes only, covers that no one holds), "HeldNames" gives free names only,
 // "Deferred" removes at once only, "Foreign" gives registrations only controls their window holds,
-// "DeleteOp" deletes by Delete only:
+// "DeleteOp" deletes by Delete only; a kind of handler (FindVisitor, say) is never armed:
 //   --skip=NAME,NAME           on the command line, or SKINUI_LIFETIME_SKIP=NAME,NAME
 // Every step as it runs, not only on a failure: --verbose or SKINUI_LIFETIME_VERBOSE=1.
 // The bound of one sequence in milliseconds: --bound-ms=N.
@@ -496,6 +496,8 @@ public:
     HookKind kind() const { return m_kind; }
     const wchar_t *notifyType = L"";
     UINT filterMessage = 0;
+    // The control whose listener list holds the hook.
+    CControlUI *target = nullptr;
 
     void Notify(NotifyMessage &message) override;
     LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool &) override;
@@ -669,8 +671,9 @@ struct Found
 class World
 {
 public:
-    World(uint32_t seed, const FreedMemoryWatch &freed, const Options &options, bool safeOnly)
-        : m_rng(seed), m_freed(freed), m_options(options), m_safeOnly(safeOnly)
+    World(uint32_t seed, const FreedMemoryWatch &freed, const Options &options, bool safeOnly,
+          SequenceLog &log)
+        : m_log(log), m_rng(seed), m_freed(freed), m_options(options), m_safeOnly(safeOnly)
     {
         for (const StepKind &step : kSteps)
             if (!options.skipped.count(step.name) && (!safeOnly || step.safe))
@@ -881,15 +884,38 @@ public:
     }
 
     // A handler's step, bounded in depth.
-    void FireHook(const std::string &label, const char *via, Kind action, CControlUI *sender)
+    // From a handler the framework called; or, not from the framework, a step the test runs
+    // inside another (it holds a control meanwhile, say).
+    void FireHook(const std::string &label, const char *via, Kind action, CControlUI *sender,
+                  bool fromFramework = true)
     {
+        // What the framework hands a handler is whole: a sender deleted by an earlier handler
+        // of the same message stays whole until the framework's code returns.
+        if (sender && m_freed.Contains(sender)) {
+            Fail("a handler (" + label + " via " + via + ") was given a freed control");
+            return;
+        }
         if (m_depth >= kMaxHandlerDepth)
             return;
         ++m_depth;
+        m_handlerDepth += fromFramework ? 1 : 0;
         Note("[" + label + " via " + via + "] " + StepName(action) +
-             (sender && !m_freed.Contains(sender) ? " sender=" + Describe(sender) : ""));
+             (sender ? " sender=" + Describe(sender) : ""));
         Run(action, sender);
+        if (fromFramework)
+            CheckNothingFreedUnderHandler();
+        m_handlerDepth -= fromFramework ? 1 : 0;
         --m_depth;
+        if (m_handlerDepth == 0)
+            m_deletedInHandler.clear();
+    }
+
+    // A listener of a control the test deleted ran: no listener of a deleted control may run,
+    // but its destroy listeners as it goes.
+    void ListenerRan(const std::string &label, CControlUI *control)
+    {
+        if (m_deleted.count(control))
+            Fail("a listener (" + label + ") of a deleted control ran: " + m_deleted[control]);
     }
 
     // ---- What the steps of the control table use ----
@@ -941,7 +967,6 @@ public:
     CControlUI *FreshControl() { return NewControl(); }
     void Keep(CControlUI *orphan) { m_orphans.push_back(orphan); }
     CControlUI *LiveWindowControl() { return Target(nullptr, false); }
-    void RunNested(Kind kind) { FireHook("nested", "step", kind, nullptr); }
     const FreedMemoryWatch &Freed() const { return m_freed; }
 
 private:
@@ -1215,15 +1240,8 @@ private:
         const size_t index = Below(m_orphans.size());
         CControlUI *orphan = m_orphans[index];
         m_orphans.erase(m_orphans.begin() + static_cast<long>(index));
-        if (CheckOrphan(orphan)) {
-            const bool byOperator = !m_options.skipped.count("DeleteOp") && Chance(2);
-            Note(std::string("  ") + (byOperator ? "delete" : "Delete") + " orphan " +
-                 Describe(orphan));
-            if (byOperator)
-                delete orphan;
-            else
-                orphan->Delete();
-        }
+        if (CheckOrphan(orphan))
+            DeleteControl(orphan, !m_options.skipped.count("DeleteOp") && Chance(2), "orphan ");
     }
 
     // A control handed back by its container is the test's: alive and out of every window.
@@ -1542,13 +1560,36 @@ private:
 
     void DeleteHeld(CControlUI *sender, bool byOperator)
     {
-        if (CControlUI *control = Target(sender, true)) {
-            Note(std::string("  ") + (byOperator ? "delete " : "Delete() ") + Describe(control));
-            if (byOperator)
-                delete control;
-            else
-                control->Delete();
-        }
+        if (CControlUI *control = Target(sender, true))
+            DeleteControl(control, byOperator);
+    }
+
+    // Deletes a control the test reaches, by Delete or by the delete operator.
+    void DeleteControl(CControlUI *control, bool byOperator, const char *what = "")
+    {
+        const std::string name = Describe(control);
+        Note(std::string("  ") + (byOperator ? "delete " : "Delete() ") + what + name);
+        m_deleted[control] = name;
+        if (m_handlerDepth > 0)
+            m_deletedInHandler.push_back({control, name});
+        if (byOperator)
+            delete control;
+        else
+            control->Delete();
+    }
+
+    // The framework gives back what a handler deleted only once its own code that called the
+    // handler has returned: while the handler runs, every control it deleted is still there
+    // (destroyed, after the delete operator, but not freed).
+    void CheckNothingFreedUnderHandler()
+    {
+        for (const auto &deleted : m_deletedInHandler)
+            if (m_freed.Contains(deleted.first)) {
+                Fail("a control deleted inside a handler was freed before the framework's code "
+                     "that called the handler returned: " +
+                     deleted.second);
+                return;
+            }
     }
 
     // A handler's own message loop: runs what waits until the queue is empty, the manager's
@@ -1588,9 +1629,17 @@ private:
         if (m_hooks.size() >= kMaxHooks)
             return;
         const auto kind = static_cast<HookKind>(Below(kHookKinds));
+        if (m_options.skipped.count(kHookNames[static_cast<int>(kind)]))
+            return;
         Kind action = Pick().kind;
         if (action == Kind::ArmHook)
             action = Kind::NestedLoop;
+        // A quarter of the handlers take away what they fired for, or close its window.
+        if (Chance(4)) {
+            const Kind away[] = {Kind::DeleteHeld, Kind::DeleteOp, Kind::CloseWindow, Kind::Remove,
+                                 Kind::Move};
+            action = away[Below(std::size(away))];
+        }
         auto hook = std::make_unique<Hook>(*this, kind, action, 1 + static_cast<int>(Below(2)),
                                            std::string(kHookNames[static_cast<int>(kind)]) + "#" +
                                                std::to_string(m_hooks.size()));
@@ -1656,6 +1705,7 @@ private:
                                   : kind == HookKind::PostPaintListener ? target->PostPaintListeners
                                                                         : target->EventListeners;
             list.Add(HookDelegate(hook.get()));
+            hook->target = target;
             if (kind == HookKind::TimerEvent && target->GetManager())
                 target->GetManager()->SetTimer(target, 9, 600000);
             if (kind == HookKind::PostPaintListener && target->GetManager())
@@ -1868,14 +1918,11 @@ private:
         auto *combo = dynamic_cast<CComboUI *>(item->GetParent());
         switch (Below(7)) {
         case 0:
-            Note("  Delete() the lent " + Describe(item));
-            item->Delete();
+            DeleteControl(item, false, "the lent ");
             break;
         case 1:
-            if (m_options.skipped.count("DeleteOp"))
-                break;
-            Note("  delete the lent " + Describe(item));
-            delete item;
+            if (!m_options.skipped.count("DeleteOp"))
+                DeleteControl(item, true, "the lent ");
             break;
         case 2:
             if (combo) {
@@ -1932,6 +1979,20 @@ private:
         const int y = (place.top + place.bottom) / 2;
         Note("  type into " + Describe(chosen.control) + " of window " +
              std::to_string(chosen.window));
+        // A handler of what typing sends (a change, Return, the focus going) that closes the
+        // window or takes the box away.
+        if (Chance(3) && m_hooks.size() < kMaxHooks) {
+            const wchar_t *types[] = {L"textchanged", L"return", L"killfocus", L"setfocus"};
+            const Kind actions[] = {Kind::CloseWindow, Kind::DeleteHeld, Kind::DeleteOp,
+                                    Kind::NestedLoop, Kind::Remove};
+            const Kind action = actions[Below(std::size(actions))];
+            auto hook = std::make_unique<Hook>(*this, HookKind::Notifier, action, 1,
+                                               "TypingNotifier#" + std::to_string(m_hooks.size()));
+            hook->notifyType = types[Below(std::size(types))];
+            seat.Manager().AddNotifier(hook.get());
+            Note("  arm a notifier on '" + Narrow(hook->notifyType) + "' -> " + StepName(action));
+            m_hooks.push_back(std::move(hook));
+        }
         if (auto *rich = dynamic_cast<CRichEditUI *>(chosen.control)) {
             LRESULT ignored = 0;
             rich->TxSendMessage(EM_SETEVENTMASK, 0, ENM_CHANGE, &ignored);
@@ -2115,7 +2176,7 @@ private:
         CWindowManagerUI::HeldControl hold(manager, held);
         const Kind kinds[] = {Kind::DeleteHeld,  Kind::Remove, Kind::Move,
                               Kind::CloseWindow, Kind::Api,    Kind::NestedLoop};
-        FireHook("held", "HeldControl", kinds[Below(std::size(kinds))], held);
+        FireHook("held", "HeldControl", kinds[Below(std::size(kinds))], held, false);
         if (hold && m_freed.Contains(hold.Get()))
             Fail("a HeldControl points at a freed control");
     }
@@ -2382,7 +2443,7 @@ private:
     std::vector<std::unique_ptr<Hook>> m_hooks;
     std::vector<std::unique_ptr<Seat>> m_windows;
     std::vector<CControlUI *> m_orphans;
-    SequenceLog m_log;
+    SequenceLog &m_log;
     std::vector<StepKind> m_enabled;
     std::mt19937 m_rng;
     const FreedMemoryWatch &m_freed;
@@ -2391,10 +2452,20 @@ private:
     int m_depth = 0;
     int m_freeNames = 0;
     std::string m_failure;
+    // Every control a step deleted in this sequence (its memory is kept aside, so the address
+    // is never another control's), and those deleted by the handlers of the present call out
+    // of the framework, which it may not free before it has returned.
+    std::map<CControlUI *, std::string> m_deleted;
+    std::vector<std::pair<CControlUI *, std::string>> m_deletedInHandler;
+    int m_handlerDepth = 0;
 };
 
 void Hook::Fire(const char *via, CControlUI *sender)
 {
+    if (sender && m_world.Freed().Contains(sender)) {
+        m_world.Fail("a handler (" + m_label + " via " + via + ") was given a freed control");
+        return;
+    }
     if (m_shots <= 0)
         return;
     --m_shots;
@@ -2434,6 +2505,8 @@ void Hook::OnVisit(CControlUI *control)
 
 bool Hook::OnControl(void *parameter)
 {
+    if (m_kind != HookKind::DestroyListener)
+        m_world.ListenerRan(m_label, target);
     switch (m_kind) {
     case HookKind::EventListener:
         Fire("event", static_cast<ControlEvent *>(parameter)->sender);
@@ -3197,27 +3270,32 @@ std::vector<uint32_t> RunSeeds(const Options &options, bool safeOnly)
         std::printf("seed %u\n", seed);
         std::fflush(stdout);
         FreedMemoryWatch freed;
-        World world(seed, freed, options, safeOnly);
+        // The log outlives the sequence's windows: what their going does is reported with it.
+        SequenceLog log;
         runningSeed = seed;
-        runningLog = &world.Log();
-        watchdog.Start(seed, &world.Log());
-        world.Open();
-        world.Open(kSmallSkin, seed % 2 == 0);
-        for (int step = 0; step < kStepsPerSequence; ++step) {
-            if (!world.Step(step))
-                break;
-            while (step == hangAfterStep)
-                Sleep(50);
-        }
-        if (!world.Failure().empty()) {
-            failed.push_back(seed);
-            std::ostringstream steps;
-            for (const std::string &line : world.Log().Lines())
-                steps << "  " << line << "\n";
-            ADD_FAILURE() << "seed " << seed << ": " << world.Failure() << "\nsteps:\n"
-                          << steps.str()
-                          << "reproduce: --gtest_filter=ControlLifetimeGenerated.* --seeds=" << seed
-                          << ":1";
+        runningLog = &log;
+        watchdog.Start(seed, &log);
+        {
+            World world(seed, freed, options, safeOnly, log);
+            world.Open();
+            world.Open(kSmallSkin, seed % 2 == 0);
+            for (int step = 0; step < kStepsPerSequence; ++step) {
+                if (!world.Step(step))
+                    break;
+                while (step == hangAfterStep)
+                    Sleep(50);
+            }
+            if (!world.Failure().empty()) {
+                failed.push_back(seed);
+                std::ostringstream steps;
+                for (const std::string &line : log.Lines())
+                    steps << "  " << line << "\n";
+                ADD_FAILURE() << "seed " << seed << ": " << world.Failure() << "\nsteps:\n"
+                              << steps.str()
+                              << "reproduce: --gtest_filter=ControlLifetimeGenerated.* --seeds="
+                              << seed << ":1";
+            }
+            log.Add("the sequence's windows go");
         }
         watchdog.Stop();
         runningLog = nullptr;
