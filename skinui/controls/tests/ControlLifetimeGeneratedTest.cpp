@@ -494,10 +494,13 @@ public:
     virtual ~Hook() = default;
 
     HookKind kind() const { return m_kind; }
+    const std::string &Label() const { return m_label; }
     const wchar_t *notifyType = L"";
     UINT filterMessage = 0;
     // The control whose listener list holds the hook.
     CControlUI *target = nullptr;
+    // The step acts on the control the handler fired for, when a live tree still holds it.
+    bool onSender = false;
 
     void Notify(NotifyMessage &message) override;
     LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool &) override;
@@ -665,6 +668,20 @@ struct Found
     bool container;
 };
 
+// Records the controls whose destroy listeners ran, that is the controls destroyed.
+class DestroyProbe
+{
+public:
+    bool OnDestroy(void *control)
+    {
+        destroyed.insert(static_cast<CControlUI *>(control));
+        return true;
+    }
+    std::set<CControlUI *> destroyed;
+};
+
+using DestroyProbeDelegate = CDelegate<DestroyProbe, &DestroyProbe::OnDestroy>;
+
 // The windows, the controls the test holds out of every tree, and the handlers of one
 // sequence. The test reaches controls only by walking the live trees (or through its orphans),
 // never through a pointer kept from an earlier step.
@@ -685,12 +702,17 @@ public:
             Abandon();
             return;
         }
-        for (CControlUI *orphan : m_orphans)
-            if (!m_freed.Contains(orphan))
-                orphan->Delete();
-        m_orphans.clear();
-        for (auto &window : m_windows)
-            window.reset();
+        // By index and by turns: what goes runs handlers, which may open windows or hand
+        // back controls meanwhile.
+        while (!m_orphans.empty()) {
+            std::vector<CControlUI *> orphans;
+            orphans.swap(m_orphans);
+            for (CControlUI *orphan : orphans)
+                if (!m_freed.Contains(orphan))
+                    orphan->Delete();
+        }
+        for (size_t i = 0; i < m_windows.size(); ++i)
+            m_windows[i].reset();
         TestWindow::PumpPending();
     }
 
@@ -887,7 +909,7 @@ public:
     // From a handler the framework called; or, not from the framework, a step the test runs
     // inside another (it holds a control meanwhile, say).
     void FireHook(const std::string &label, const char *via, Kind action, CControlUI *sender,
-                  bool fromFramework = true)
+                  bool fromFramework = true, bool onSender = false)
     {
         // What the framework hands a handler is whole: a sender deleted by an earlier handler
         // of the same message stays whole until the framework's code returns.
@@ -901,9 +923,22 @@ public:
         m_handlerDepth += fromFramework ? 1 : 0;
         Note("[" + label + " via " + via + "] " + StepName(action) +
              (sender ? " sender=" + Describe(sender) : ""));
+        const bool textServices = GetModuleHandleW(L"msftedit.dll") != nullptr;
+        const bool forced = m_onSender;
+        m_onSender = onSender;
         Run(action, sender);
-        if (fromFramework)
+        m_onSender = forced;
+        if (fromFramework) {
             CheckNothingFreedUnderHandler();
+            // The handler goes on with more of the framework, as handlers do: what that
+            // call's own frames leave behind them must still wait for the outer ones.
+            if (!m_deletedInHandler.empty() && m_failure.empty()) {
+                ProbeInnerFrame();
+                CheckNothingFreedUnderHandler();
+            }
+            if (textServices && GetModuleHandleW(L"msftedit.dll") == nullptr)
+                Fail("the text services' library was unloaded while a handler ran");
+        }
         m_handlerDepth -= fromFramework ? 1 : 0;
         --m_depth;
         if (m_handlerDepth == 0)
@@ -1086,7 +1121,7 @@ public:
     CControlUI *Target(CControlUI *sender, bool itemOnly, int *window = nullptr)
     {
         std::vector<Found> all = WalkAll();
-        if (sender && Chance(2)) {
+        if (sender && (m_onSender || Chance(2))) {
             for (const Found &found : all)
                 if (found.control == sender && (!itemOnly || (!found.root && !found.part))) {
                     if (window)
@@ -1570,8 +1605,11 @@ private:
         const std::string name = Describe(control);
         Note(std::string("  ") + (byOperator ? "delete " : "Delete() ") + what + name);
         m_deleted[control] = name;
-        if (m_handlerDepth > 0)
-            m_deletedInHandler.push_back({control, name});
+        if (m_handlerDepth > 0) {
+            m_deletedInHandler.push_back({control, name, byOperator});
+            if (!byOperator)
+                control->DestroyListeners.Add(DestroyProbeDelegate(&m_destroyProbe));
+        }
         if (byOperator)
             delete control;
         else
@@ -1583,13 +1621,32 @@ private:
     // (destroyed, after the delete operator, but not freed).
     void CheckNothingFreedUnderHandler()
     {
-        for (const auto &deleted : m_deletedInHandler)
-            if (m_freed.Contains(deleted.first)) {
+        for (const DeletedInHandler &deleted : m_deletedInHandler) {
+            if (m_freed.Contains(deleted.control)) {
                 Fail("a control deleted inside a handler was freed before the framework's code "
                      "that called the handler returned: " +
-                     deleted.second);
+                     deleted.name);
                 return;
             }
+            // Delete keeps it whole until then; the delete operator destroys it at once.
+            if (!deleted.byOperator && m_destroyProbe.destroyed.count(deleted.control)) {
+                Fail("a control that a handler deleted by Delete was destroyed before the "
+                     "framework's code that called the handler returned: " +
+                     deleted.name);
+                return;
+            }
+        }
+    }
+
+    // A call into the framework that opens and closes frames of its own and changes nothing.
+    void ProbeInnerFrame()
+    {
+        for (const Found &found : WalkAll())
+            if (auto *container = dynamic_cast<CContainerUI *>(found.control))
+                if (container->GetCount() > 0 && !HasOpenDropDown(container)) {
+                    container->SetItemIndex(container->GetItemAt(0), 0);
+                    return;
+                }
     }
 
     // A handler's own message loop: runs what waits until the queue is empty, the manager's
@@ -1635,10 +1692,12 @@ private:
         if (action == Kind::ArmHook)
             action = Kind::NestedLoop;
         // A quarter of the handlers take away what they fired for, or close its window.
+        bool onSender = false;
         if (Chance(4)) {
             const Kind away[] = {Kind::DeleteHeld, Kind::DeleteOp, Kind::CloseWindow, Kind::Remove,
                                  Kind::Move};
             action = away[Below(std::size(away))];
+            onSender = true;
         }
         auto hook = std::make_unique<Hook>(*this, kind, action, 1 + static_cast<int>(Below(2)),
                                            std::string(kHookNames[static_cast<int>(kind)]) + "#" +
@@ -1647,6 +1706,7 @@ private:
                                ? (Chance(2) ? L"setfocus" : L"killfocus")
                                : kNotifyTypes[Below(std::size(kNotifyTypes))];
         hook->filterMessage = kFilterMessages[Below(std::size(kFilterMessages))];
+        hook->onSender = onSender;
         std::string where;
         switch (kind) {
         case HookKind::Notifier:
@@ -1706,6 +1766,16 @@ private:
                                                                         : target->EventListeners;
             list.Add(HookDelegate(hook.get()));
             hook->target = target;
+            // Now and then a second listener of the same list, after the first: it must not
+            // run once the first has deleted the control.
+            if (Chance(2) && m_hooks.size() + 1 < kMaxHooks) {
+                auto second =
+                    std::make_unique<Hook>(*this, kind, Kind::Input, 2, hook->Label() + "'");
+                second->notifyType = hook->notifyType;
+                second->target = target;
+                list.Add(HookDelegate(second.get()));
+                m_hooks.push_back(std::move(second));
+            }
             if (kind == HookKind::TimerEvent && target->GetManager())
                 target->GetManager()->SetTimer(target, 9, 600000);
             if (kind == HookKind::PostPaintListener && target->GetManager())
@@ -1989,6 +2059,7 @@ private:
             auto hook = std::make_unique<Hook>(*this, HookKind::Notifier, action, 1,
                                                "TypingNotifier#" + std::to_string(m_hooks.size()));
             hook->notifyType = types[Below(std::size(types))];
+            hook->onSender = true;
             seat.Manager().AddNotifier(hook.get());
             Note("  arm a notifier on '" + Narrow(hook->notifyType) + "' -> " + StepName(action));
             m_hooks.push_back(std::move(hook));
@@ -2313,9 +2384,10 @@ private:
     // Windows that went (closed by a step or a handler) are deleted the test's way.
     void Settle()
     {
-        for (auto &window : m_windows)
-            if (window && !window->Handle())
-                window.reset();
+        // By index: a window that goes runs handlers, which may open others.
+        for (size_t i = 0; i < m_windows.size(); ++i)
+            if (m_windows[i] && !m_windows[i]->Handle())
+                m_windows[i].reset();
         while (LiveWindows().size() < 2 && Open(Chance(2) ? kSkin : kSmallSkin, Chance(4))) {
         }
     }
@@ -2440,6 +2512,7 @@ public:
 
 private:
     // Handlers are declared first so that they go last: managers and controls point at them.
+    DestroyProbe m_destroyProbe;
     std::vector<std::unique_ptr<Hook>> m_hooks;
     std::vector<std::unique_ptr<Seat>> m_windows;
     std::vector<CControlUI *> m_orphans;
@@ -2456,8 +2529,15 @@ private:
     // is never another control's), and those deleted by the handlers of the present call out
     // of the framework, which it may not free before it has returned.
     std::map<CControlUI *, std::string> m_deleted;
-    std::vector<std::pair<CControlUI *, std::string>> m_deletedInHandler;
+    struct DeletedInHandler
+    {
+        CControlUI *control;
+        std::string name;
+        bool byOperator;
+    };
+    std::vector<DeletedInHandler> m_deletedInHandler;
     int m_handlerDepth = 0;
+    bool m_onSender = false;
 };
 
 void Hook::Fire(const char *via, CControlUI *sender)
@@ -2469,7 +2549,7 @@ void Hook::Fire(const char *via, CControlUI *sender)
     if (m_shots <= 0)
         return;
     --m_shots;
-    m_world.FireHook(m_label, via, m_action, sender);
+    m_world.FireHook(m_label, via, m_action, sender, true, onSender);
 }
 
 void Hook::Notify(NotifyMessage &message)
