@@ -799,6 +799,48 @@ TEST(ControlLifetime, ARichEditDeletedByItsOwnTextChangeEndsThere)
     window.PumpPending();
 }
 
+// A rich edit that a click gives the focus, deleted by a handler of that focus change: the
+// rest of the click is left undone, after the delete operator as after Delete.
+TEST(ControlLifetime, ARichEditDeletedByTheFocusItsClickGaveStopsThere)
+{
+    const struct
+    {
+        const wchar_t *type;
+        bool byOperator;
+    } cases[] = {{L"setfocus", true}, {L"setfocus", false}, {L"killfocus", true}};
+    for (const auto &way : cases) {
+        SCOPED_TRACE(Narrow(way.type) + (way.byOperator ? " delete" : " Delete"));
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                             L"<Button name=\"b\" height=\"30\"/>"
+                                             L"<RichEdit name=\"re\" height=\"40\"/>"
+                                             L"</VerticalLayout></Window>"));
+        window.Show();
+        window.PaintWindow();
+        CControlUI *edit = Named(window, L"re");
+        ASSERT_NE(nullptr, edit);
+        Named(window, L"b")->SetFocus();
+        int deleted = 0;
+        {
+            OnNotify handler(window.Manager(), way.type, [&](NotifyMessage &) {
+                if (deleted++ > 0)
+                    return;
+                if (way.byOperator)
+                    delete edit;
+                else
+                    edit->Delete();
+            });
+            window.Click(20, 50);
+        }
+        EXPECT_EQ(1, deleted);
+        EXPECT_EQ(nullptr, Named(window, L"re"));
+        window.Char(L'y');
+        window.PaintWindow();
+        window.PumpPending();
+    }
+}
+
 // A window whose click handler destroys it, and whose final message deletes the object: the
 // object goes once the click's handling is over.
 class SelfDestroyingWindow : public WindowImplBase
