@@ -495,6 +495,12 @@ public:
 
     HookKind kind() const { return m_kind; }
     const std::string &Label() const { return m_label; }
+    // The handler deletes the control it fired for.
+    void TakeAwaySender(Kind action)
+    {
+        m_action = action;
+        onSender = true;
+    }
     const wchar_t *notifyType = L"";
     UINT filterMessage = 0;
     // The control whose listener list holds the hook.
@@ -594,8 +600,18 @@ public:
     const wchar_t *GetWindowClassName() const override { return L"SkinUILifetimeFrame"; }
     const wchar_t *GetSkinFolder() override { return L""; }
     const wchar_t *GetSkinFile() override { return m_skin; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        ++m_handling;
+        const LRESULT result = WindowImplBase::HandleMessage(message, wParam, lParam);
+        --m_handling;
+        return result;
+    }
     void OnFinalMessage(HWND window) override
     {
+        // The object is deleted here: its own messages must all have returned.
+        if (m_handling > 0 && finalEarly)
+            *finalEarly = true;
         if (finalHook)
             finalHook->OnFinalMessage();
         WindowImplBase::OnFinalMessage(window);
@@ -605,10 +621,12 @@ public:
     }
 
     bool *gone = nullptr;
+    bool *finalEarly = nullptr;
     Hook *finalHook = nullptr;
 
 private:
     const wchar_t *m_skin;
+    int m_handling = 0;
 };
 
 class FrameSeat : public Seat
@@ -617,6 +635,7 @@ public:
     explicit FrameSeat(const wchar_t *skin) : m_frame(new SelfDeletingFrame(skin))
     {
         m_frame->gone = &m_gone;
+        m_frame->finalEarly = &m_finalEarly;
         m_frame->Create(nullptr, L"frame", WS_POPUP, 0, 0, 0, kWidth, kHeight);
         ShowWindow(m_frame->GetHWND(), SW_SHOWNOACTIVATE);
     }
@@ -625,6 +644,7 @@ public:
         if (m_gone)
             return;
         m_frame->gone = nullptr;
+        m_frame->finalEarly = nullptr;
         if (IsWindow(m_frame->GetHWND()))
             DestroyWindow(m_frame->GetHWND());
         else
@@ -635,12 +655,14 @@ public:
     bool IsFrame() const override { return true; }
     void SetFinalHook(Hook *hook) override { m_frame->finalHook = hook; }
     void Close() { m_frame->Close(IDCANCEL); }
+    bool FinalCameEarly() const { return m_finalEarly; }
     // Left to leak after a failed check: nothing of it is to run any more.
     void Abandon() { m_gone = true; }
 
 private:
     SelfDeletingFrame *m_frame;
     bool m_gone = false;
+    bool m_finalEarly = false;
 };
 
 // ---- Steps through the public functions of the controls ----
@@ -1606,7 +1628,9 @@ private:
         Note(std::string("  ") + (byOperator ? "delete " : "Delete() ") + what + name);
         m_deleted[control] = name;
         if (m_handlerDepth > 0) {
-            m_deletedInHandler.push_back({control, name, byOperator});
+            auto *rich = dynamic_cast<CRichEditUI *>(control);
+            m_deletedInHandler.push_back(
+                {control, name, byOperator, rich ? rich->GetTextHost() : nullptr});
             if (!byOperator)
                 control->DestroyListeners.Add(DestroyProbeDelegate(&m_destroyProbe));
         }
@@ -1626,6 +1650,10 @@ private:
                 Fail("a control deleted inside a handler was freed before the framework's code "
                      "that called the handler returned: " +
                      deleted.name);
+                return;
+            }
+            if (deleted.textHost && m_freed.Contains(deleted.textHost)) {
+                Fail("a rich edit's text host was freed while a handler ran: " + deleted.name);
                 return;
             }
             // Delete keeps it whole until then; the delete operator destroys it at once.
@@ -1769,6 +1797,10 @@ private:
             // Now and then a second listener of the same list, after the first: it must not
             // run once the first has deleted the control.
             if (Chance(2) && m_hooks.size() + 1 < kMaxHooks) {
+                if (Chance(2)) {
+                    action = Chance(2) ? Kind::DeleteOp : Kind::DeleteHeld;
+                    hook->TakeAwaySender(action);
+                }
                 auto second =
                     std::make_unique<Hook>(*this, kind, Kind::Input, 2, hook->Label() + "'");
                 second->notifyType = hook->notifyType;
@@ -2055,10 +2087,13 @@ private:
             const wchar_t *types[] = {L"textchanged", L"return", L"killfocus", L"setfocus"};
             const Kind actions[] = {Kind::CloseWindow, Kind::DeleteHeld, Kind::DeleteOp,
                                     Kind::NestedLoop, Kind::Remove};
-            const Kind action = actions[Below(std::size(actions))];
+            // Half the rich edits are deleted from inside their own text services' change.
+            const bool insideServices = dynamic_cast<CRichEditUI *>(chosen.control) && Chance(2);
+            const Kind action = insideServices ? (Chance(2) ? Kind::DeleteOp : Kind::DeleteHeld)
+                                               : actions[Below(std::size(actions))];
             auto hook = std::make_unique<Hook>(*this, HookKind::Notifier, action, 1,
                                                "TypingNotifier#" + std::to_string(m_hooks.size()));
-            hook->notifyType = types[Below(std::size(types))];
+            hook->notifyType = insideServices ? L"textchanged" : types[Below(std::size(types))];
             hook->onSender = true;
             seat.Manager().AddNotifier(hook.get());
             Note("  arm a notifier on '" + Narrow(hook->notifyType) + "' -> " + StepName(action));
@@ -2385,9 +2420,15 @@ private:
     void Settle()
     {
         // By index: a window that goes runs handlers, which may open others.
-        for (size_t i = 0; i < m_windows.size(); ++i)
+        for (size_t i = 0; i < m_windows.size(); ++i) {
+            auto *frame = dynamic_cast<FrameSeat *>(m_windows[i].get());
+            if (frame && frame->FinalCameEarly())
+                Fail("a window's final message, which deletes its object, came while a message "
+                     "of the window was being handled (window " +
+                     std::to_string(i) + ")");
             if (m_windows[i] && !m_windows[i]->Handle())
                 m_windows[i].reset();
+        }
         while (LiveWindows().size() < 2 && Open(Chance(2) ? kSkin : kSmallSkin, Chance(4))) {
         }
     }
@@ -2534,6 +2575,8 @@ private:
         CControlUI *control;
         std::string name;
         bool byOperator;
+        // A rich edit's text host: the text services that called the handler may be in it.
+        const void *textHost;
     };
     std::vector<DeletedInHandler> m_deletedInHandler;
     int m_handlerDepth = 0;
