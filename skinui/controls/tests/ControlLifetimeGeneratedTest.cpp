@@ -262,6 +262,37 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS *exception)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Return addresses into the program found on the stack of the thread whose stack overflowed:
+// the thread ends under Wine, with no stack left to report, and the watchdog writes them.
+struct OverflowFrames
+{
+    DWORD64 programBegin = 0;
+    DWORD64 programEnd = 0;
+    DWORD64 at[64] = {};
+    int count = 0;
+} overflow;
+
+// Reads the stack above the fault without calling anything: there is no room for a call.
+void NoteOverflowFrames(const CONTEXT &context)
+{
+    const auto *slot = reinterpret_cast<const DWORD64 *>(context.Rsp);
+    overflow.at[overflow.count++] = context.Rip;
+    for (int i = 0; i < 32768 && overflow.count < 64; ++i)
+        if (slot[i] >= overflow.programBegin && slot[i] < overflow.programEnd)
+            overflow.at[overflow.count++] = slot[i];
+}
+
+void WriteOverflowFrames(HANDLE file)
+{
+    char line[96];
+    DWORD written = 0;
+    for (int i = 0; i < overflow.count; ++i) {
+        const int length = std::snprintf(line, sizeof(line), "  stack overflow frame %d: +0x%llx\n",
+                                         i, overflow.at[i] - overflow.programBegin);
+        WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
+    }
+}
+
 // A fault in the program's own code ends it at once with the report. Wine ignores an exception
 // raised inside a window procedure that the system called back (a message sent by
 // DestroyWindow, say): without this, a use of freed memory there would go unseen.
@@ -269,9 +300,16 @@ LONG WINAPI ReportOwnFault(EXCEPTION_POINTERS *exception)
 {
     static bool reporting = false;
     const DWORD code = exception->ExceptionRecord->ExceptionCode;
-    const bool fatal = code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_STACK_OVERFLOW ||
+    // Not a stack overflow: no stack is left for the report, and the thread ends under Wine,
+    // which the watchdog reports.
+    const bool fatal = code == EXCEPTION_ACCESS_VIOLATION ||
                        code == EXCEPTION_ILLEGAL_INSTRUCTION ||
                        code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_PRIV_INSTRUCTION;
+    if (code == EXCEPTION_STACK_OVERFLOW && overflow.count == 0 &&
+        exception->ExceptionRecord->ExceptionAddress) {
+        NoteOverflowFrames(*exception->ContextRecord);
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
     HMODULE module = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -3388,6 +3426,12 @@ std::vector<uint32_t> RunSeeds(const Options &options, bool safeOnly)
     (void)ownFaults;
     UseControlSkinSource();
     SequenceWatchdog watchdog(options.boundMs);
+    const auto *program = reinterpret_cast<const BYTE *>(GetModuleHandleW(nullptr));
+    const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(
+        program + reinterpret_cast<const IMAGE_DOS_HEADER *>(program)->e_lfanew);
+    overflow.programBegin = reinterpret_cast<DWORD64>(program);
+    overflow.programEnd = overflow.programBegin + headers->OptionalHeader.SizeOfImage;
+    watchdog.SetMoreReport(&WriteOverflowFrames);
     std::vector<uint32_t> failed;
     for (uint32_t seed = options.firstSeed; seed < options.firstSeed + options.seedCount; ++seed) {
         std::printf("seed %u\n", seed);

@@ -1,6 +1,7 @@
 #include "SequenceWatchdog.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace SkinUI {
 namespace Testing {
@@ -32,6 +33,33 @@ std::vector<std::string> SequenceLog::Lines() const
     LeaveCriticalSection(&m_lock);
     return lines;
 }
+
+// The lock is taken if it comes within a second; else the thread that holds it is gone or
+// stuck, and the lines are read as they are.
+void SequenceLog::WriteTo(HANDLE file) const
+{
+    bool locked = false;
+    for (int i = 0; i < 100 && !(locked = TryEnterCriticalSection(&m_lock)); ++i)
+        Sleep(10);
+    DWORD written = 0;
+    for (const std::string &line : m_lines) {
+        WriteFile(file, "  ", 2, &written, nullptr);
+        WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        WriteFile(file, "\n", 1, &written, nullptr);
+    }
+    if (locked)
+        LeaveCriticalSection(&m_lock);
+}
+
+namespace {
+
+void WriteText(HANDLE file, const char *text)
+{
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+}
+
+} // namespace
 
 SequenceWatchdog::SequenceWatchdog(DWORD boundMs)
     : m_boundMs(boundMs), m_wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_watched(nullptr)
@@ -97,28 +125,34 @@ DWORD WINAPI SequenceWatchdog::Watch(void *self)
                 "ends a thread under Wine)",
                 seed, log);
         } else if (hung) {
-            const std::string what = "the sequence ran " + std::to_string(ranMs) +
-                                     " ms, past its bound of " +
-                                     std::to_string(watchdog.m_boundMs) + " ms";
-            watchdog.ReportAndEnd(what.c_str(), seed, log);
+            char what[128];
+            std::snprintf(what, sizeof(what), "the sequence ran %llu ms, past its bound of %lu ms",
+                          static_cast<unsigned long long>(ranMs),
+                          static_cast<unsigned long>(watchdog.m_boundMs));
+            watchdog.ReportAndEnd(what, seed, log);
         }
     }
 }
 
-// The hung thread holds whatever it held: only this thread's own output is used, and the
-// process is ended without running anything of the hung one.
+// The hung or ended thread holds whatever it held (the C library's stream locks, the heap's):
+// the report takes no memory and writes straight to the process's handles, and the process is
+// ended without running anything of that thread.
 void SequenceWatchdog::ReportAndEnd(const char *what, uint32_t seed, const SequenceLog *log)
 {
-    std::fprintf(stderr, "\nHANG in seed %u: %s\n", seed, what);
-    std::fprintf(stderr, "steps of the sequence:\n");
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    char line[512];
+    std::snprintf(line, sizeof(line), "\nHANG in seed %u: %s\nsteps of the sequence:\n", seed,
+                  what);
+    WriteText(error, line);
     if (log)
-        for (const std::string &line : log->Lines())
-            std::fprintf(stderr, "  %s\n", line.c_str());
-    std::fprintf(stderr, "reproduce: --gtest_filter=ControlLifetimeGenerated.* --seeds=%u:1\n",
-                 seed);
-    std::fflush(stderr);
-    std::printf("HANG in seed %u\n", seed);
-    std::fflush(stdout);
+        log->WriteTo(error);
+    if (m_moreReport)
+        m_moreReport(error);
+    std::snprintf(line, sizeof(line),
+                  "reproduce: --gtest_filter=ControlLifetimeGenerated.* --seeds=%u:1\n", seed);
+    WriteText(error, line);
+    std::snprintf(line, sizeof(line), "HANG in seed %u\n", seed);
+    WriteText(GetStdHandle(STD_OUTPUT_HANDLE), line);
     TerminateProcess(GetCurrentProcess(), kHangExitCode);
 }
 

@@ -21,6 +21,9 @@ public:
 
     void Add(const std::string &line);
     std::vector<std::string> Lines() const;
+    // Writes the lines to a file handle without taking memory or the C library's locks: a
+    // thread that ended under them may hold them for ever.
+    void WriteTo(HANDLE file) const;
 
 private:
     mutable CRITICAL_SECTION m_lock;
@@ -44,6 +47,9 @@ public:
     void Start(uint32_t seed, const SequenceLog *log);
     // The sequence is over: nothing is watched until the next Start.
     void Stop();
+    // Writes more of what is known of the thread to the report (taking no memory and no
+    // lock, as the report does).
+    void SetMoreReport(void (*write)(HANDLE file)) { m_moreReport = write; }
 
 private:
     static DWORD WINAPI Watch(void *self);
@@ -58,6 +64,7 @@ private:
     bool m_ending = false;
     uint32_t m_seed = 0;
     const SequenceLog *m_log = nullptr;
+    void (*m_moreReport)(HANDLE file) = nullptr;
     ULONGLONG m_startedMs = 0;
 };
 
