@@ -1919,6 +1919,9 @@ private:
             target->SetCover(cover);
             if (fresh && target->GetCover() != cover && !cover->IsHeld())
                 cover->Delete();
+            // A control the test held out of every tree is the covered control's now.
+            if (!fresh && target->GetCover() == cover)
+                DropOrphan(cover);
             break;
         }
         case 7:
