@@ -3481,23 +3481,6 @@ std::string Listed(const std::vector<uint32_t> &seeds)
     return text;
 }
 
-// The checks themselves raise no false alarm: steps that keep every control in its place
-// (adding, renaming, focus, visibility, timers, input, nested loops) hold every invariant.
-TEST(ControlLifetimeGenerated, SafeStepsHoldEveryInvariant)
-{
-    Options options = ReadOptions();
-    options.seedCount = std::min<uint32_t>(options.seedCount, 10);
-    const std::vector<uint32_t> failed = RunSeeds(options, true);
-    EXPECT_TRUE(failed.empty()) << "failing seeds: " << Listed(failed);
-}
-
-// Random sequences of every step, directly and from inside every kind of handler.
-TEST(ControlLifetimeGenerated, RandomSequencesReachNoFreedControl)
-{
-    const std::vector<uint32_t> failed = RunSeeds(ReadOptions(), false);
-    EXPECT_TRUE(failed.empty()) << "failing seeds: " << Listed(failed);
-}
-
 // Run only by the test below, in a program of its own: its sequence hangs after a step.
 TEST(ControlLifetimeGenerated, DISABLED_HangsAfterItsFirstStep)
 {
@@ -3560,6 +3543,23 @@ TEST(ControlLifetimeGenerated, AHangingSequenceIsEndedWithItsSeed)
     EXPECT_NE(std::string::npos, output.find("step 0:")) << output;
     EXPECT_NE(std::string::npos, output.find("--seeds=4242:1")) << output;
     EXPECT_LT(GetTickCount() - started, 100000u) << "ended within its bound, not by the limit";
+}
+
+// The checks themselves raise no false alarm: steps that keep every control in its place
+// (adding, renaming, focus, visibility, timers, input, nested loops) hold every invariant.
+TEST(ControlLifetimeGenerated, SafeStepsHoldEveryInvariant)
+{
+    Options options = ReadOptions();
+    options.seedCount = std::min<uint32_t>(options.seedCount, 10);
+    const std::vector<uint32_t> failed = RunSeeds(options, true);
+    EXPECT_TRUE(failed.empty()) << "failing seeds: " << Listed(failed);
+}
+
+// Random sequences of every step, directly and from inside every kind of handler.
+TEST(ControlLifetimeGenerated, RandomSequencesReachNoFreedControl)
+{
+    const std::vector<uint32_t> failed = RunSeeds(ReadOptions(), false);
+    EXPECT_TRUE(failed.empty()) << "failing seeds: " << Listed(failed);
 }
 
 } // namespace
