@@ -98,7 +98,9 @@ bool CContainerUI::SetItemIndex(CControlUI *control, int index)
 {
     FrameScope frames;
     const int current = m_items.Find(control);
-    if (current < 0)
+    // Refused before the child leaves its place: an insertion that failed afterwards would
+    // drop it from the list while it stays bound to the window.
+    if (current < 0 || index < 0 || index >= m_items.GetCount())
         return false;
     MarkNeedsLayout();
     m_items.Remove(current);

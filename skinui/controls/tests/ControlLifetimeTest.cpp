@@ -33,6 +33,11 @@ using namespace SkinUI::Testing;
 // call through it faults at once.
 namespace {
 
+std::string Narrow(const std::wstring &text)
+{
+    return std::string(text.begin(), text.end());
+}
+
 CControlUI *Named(TestWindow &window, const wchar_t *name)
 {
     return window.Manager().FindControlByName(name);
@@ -808,6 +813,48 @@ TEST(ControlLifetime, ARichEditDeletedByItsOwnTextChangeEndsThere)
     window.PumpPending();
 }
 
+// A rich edit that a click gives the focus, deleted by a handler of that focus change: the
+// rest of the click is left undone, after the delete operator as after Delete.
+TEST(ControlLifetime, ARichEditDeletedByTheFocusItsClickGaveStopsThere)
+{
+    const struct
+    {
+        const wchar_t *type;
+        bool byOperator;
+    } cases[] = {{L"setfocus", true}, {L"setfocus", false}, {L"killfocus", true}};
+    for (const auto &way : cases) {
+        SCOPED_TRACE(Narrow(way.type) + (way.byOperator ? " delete" : " Delete"));
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                             L"<Button name=\"b\" height=\"30\"/>"
+                                             L"<RichEdit name=\"re\" height=\"40\"/>"
+                                             L"</VerticalLayout></Window>"));
+        window.Show();
+        window.PaintWindow();
+        CControlUI *edit = Named(window, L"re");
+        ASSERT_NE(nullptr, edit);
+        Named(window, L"b")->SetFocus();
+        int deleted = 0;
+        {
+            OnNotify handler(window.Manager(), way.type, [&](NotifyMessage &) {
+                if (deleted++ > 0)
+                    return;
+                if (way.byOperator)
+                    delete edit;
+                else
+                    edit->Delete();
+            });
+            window.Click(20, 50);
+        }
+        EXPECT_EQ(1, deleted);
+        EXPECT_EQ(nullptr, Named(window, L"re"));
+        window.Char(L'y');
+        window.PaintWindow();
+        window.PumpPending();
+    }
+}
+
 // A window whose click handler destroys it, and whose final message deletes the object: the
 // object goes once the click's handling is over.
 class SelfDestroyingWindow : public WindowImplBase
@@ -1203,6 +1250,50 @@ TEST(ControlLifetime, AddAtOutsideTheListBindsNothing)
         EXPECT_FALSE(row->IsHeld());
         EXPECT_TRUE(home->AddAt(row, 0)) << "added at a place in the list";
         EXPECT_EQ(row, Named(window, L"row"));
+    }
+}
+
+// A move to a place outside the list is refused before the child leaves its place: it stays
+// where it was, in its container and its window, and a list or combo box keeps its selection.
+TEST(ControlLifetime, SetItemIndexOutsideTheListKeepsTheChild)
+{
+    const wchar_t kCombo[] = L"<Window><VerticalLayout><Combo name=\"combo\">"
+                             L"<ListLabelElement name=\"c0\" text=\"a\" height=\"20\"/>"
+                             L"<ListLabelElement name=\"c1\" text=\"b\" height=\"20\"/>"
+                             L"</Combo></VerticalLayout></Window>";
+    const struct
+    {
+        const wchar_t *skin;
+        const wchar_t *container;
+        const wchar_t *child;
+    } cases[] = {{kButtons, L"home", L"b"}, {kList, L"list", L"i1"}, {kCombo, L"combo", L"c1"}};
+    for (const auto &place : cases) {
+        for (int offset : {-1, 0, 3}) {
+            SCOPED_TRACE(Narrow(place.container) + " " + std::to_string(offset));
+            FreedMemoryWatch freed;
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(place.skin));
+            auto *container = static_cast<IContainerUI *>(
+                Named(window, place.container)->GetInterface(L"IContainer"));
+            CControlUI *child = Named(window, place.child);
+            const int count = container->GetCount();
+            const int index = container->GetItemIndex(child);
+            auto *owner = static_cast<IListOwnerUI *>(
+                Named(window, place.container)->GetInterface(L"IListOwner"));
+            if (owner)
+                owner->SelectItem(index, false, false);
+            const int to = offset < 0 ? offset : count + offset;
+            EXPECT_FALSE(container->SetItemIndex(child, to));
+            EXPECT_EQ(count, container->GetCount());
+            EXPECT_EQ(index, container->GetItemIndex(child));
+            EXPECT_EQ(child, Named(window, place.child));
+            if (owner) {
+                EXPECT_EQ(index, owner->GetCurSel());
+            }
+            EXPECT_TRUE(container->SetItemIndex(child, 0)) << "moved to a place in the list";
+            EXPECT_EQ(0, container->GetItemIndex(child));
+            window.PaintWindow();
+        }
     }
 }
 
