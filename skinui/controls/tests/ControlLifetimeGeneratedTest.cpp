@@ -21,6 +21,8 @@
 // "DeleteOp" deletes by Delete only; a kind of handler (FindVisitor, say) is never armed:
 //   --skip=NAME,NAME           on the command line, or SKINUI_LIFETIME_SKIP=NAME,NAME
 // Every step as it runs, not only on a failure: --verbose or SKINUI_LIFETIME_VERBOSE=1.
+// Freed memory given back to the system instead of poisoned, so that any read of it faults
+// (slower): --unmapped or SKINUI_LIFETIME_UNMAPPED=1.
 // The bound of one sequence in milliseconds: --bound-ms=N.
 // A longer run by hand, from build/win64 with its wine server started:
 //   ./wine-run skinui/controls/tests/skinui_controls_ControlLifetimeGeneratedTest.exe
@@ -155,6 +157,7 @@ struct Options
     uint32_t seedCount = kDefaultSeedCount;
     std::set<std::string> skipped;
     bool verbose = false;
+    bool unmapped = false;
     DWORD boundMs = kSequenceBoundMs;
 };
 
@@ -184,6 +187,8 @@ Options ReadOptions()
     ReadSkipped(std::getenv("SKINUI_LIFETIME_SKIP"), options);
     const char *verbose = std::getenv("SKINUI_LIFETIME_VERBOSE");
     options.verbose = verbose && *verbose && *verbose != '0';
+    const char *unmapped = std::getenv("SKINUI_LIFETIME_UNMAPPED");
+    options.unmapped = unmapped && *unmapped && *unmapped != '0';
     for (int i = 1; i < __argc; ++i) {
         const std::string argument = __argv[i];
         if (argument.rfind("--seeds=", 0) == 0)
@@ -192,6 +197,8 @@ Options ReadOptions()
             ReadSkipped(argument.c_str() + 7, options);
         else if (argument == "--verbose")
             options.verbose = true;
+        else if (argument == "--unmapped")
+            options.unmapped = true;
         else if (argument.rfind("--bound-ms=", 0) == 0)
             options.boundMs = static_cast<DWORD>(std::strtoul(argument.c_str() + 11, nullptr, 10));
     }
@@ -846,6 +853,7 @@ public:
         for (int window : LiveWindows())
             SomeInput(window, 3);
         TestWindow::PumpPending();
+        CheckDeletedGivenBack();
         Settle();
         return Check();
     }
@@ -1057,6 +1065,24 @@ public:
             if (foreign || found.control->GetManager() == manager)
                 candidates.push_back(found.control);
         return candidates.empty() ? nullptr : candidates[Below(candidates.size())];
+    }
+
+    // A control the window's tree does not hold: of another window (or lent to a drop-down),
+    // or one the test holds out of every tree. Every registration of the window refuses it.
+    bool NotHeldBy(const CWindowManagerUI &manager, CControlUI *control) const
+    {
+        return control->GetManager() != &manager ||
+               std::find(m_orphans.begin(), m_orphans.end(), control) != m_orphans.end();
+    }
+
+    // A registration given a control its window does not hold gives false and leaves nothing
+    // behind; "kept" is what the window answers afterwards, asked by taking the record back.
+    void CheckRefused(const std::string &what, bool accepted, bool kept)
+    {
+        if (accepted)
+            Fail(what + " took a control its window does not hold");
+        else if (kept)
+            Fail(what + " refused a control its window does not hold, but keeps it");
     }
 
     // A new control the test keeps until a step places it.
@@ -1601,7 +1627,10 @@ private:
                  Describe(target));
             // Long periods: the ticks the test sends itself are the only ones, so that a seed
             // runs the same way every time.
-            manager->SetTimer(control, id, 600000);
+            const bool foreign = NotHeldBy(*manager, control);
+            const bool accepted = manager->SetTimer(control, id, 600000);
+            if (foreign)
+                CheckRefused("SetTimer", accepted, manager->KillTimer(control, id));
             return;
         }
         switch (Below(4)) {
@@ -1877,23 +1906,40 @@ private:
         if (!control)
             return;
         const std::string what = Describe(control) + " with window " + std::to_string(window);
+        const bool foreign = NotHeldBy(manager, control);
         switch (Below(9)) {
-        case 0:
+        case 0: {
             Note("  AddPostPaint " + what);
-            manager.AddPostPaint(control);
+            const bool accepted = manager.AddPostPaint(control);
+            if (foreign)
+                CheckRefused("AddPostPaint", accepted, manager.RemovePostPaint(control));
             break;
-        case 1:
+        }
+        case 1: {
             Note("  AddMouseLeaveListener " + what);
-            manager.AddMouseLeaveListener(control);
+            const bool accepted = manager.AddMouseLeaveListener(control);
+            if (foreign)
+                CheckRefused("AddMouseLeaveListener", accepted,
+                             manager.RemoveMouseLeaveListener(control));
             break;
-        case 2:
+        }
+        case 2: {
             Note("  AddNativeWindow " + what);
-            manager.AddNativeWindow(control, seat.NativeChild());
+            const bool accepted = manager.AddNativeWindow(control, seat.NativeChild());
+            // The native window may be registered for a control of the window already.
+            if (foreign)
+                CheckRefused("AddNativeWindow", accepted, false);
             break;
-        case 3:
+        }
+        case 3: {
             Note("  AddOptionGroup 'g' " + what);
-            manager.AddOptionGroup(Chance(2) ? L"g" : L"h", control);
+            const wchar_t *group = Chance(2) ? L"g" : L"h";
+            const bool accepted = manager.AddOptionGroup(group, control);
+            CPointerArray *members = manager.GetOptionGroup(group);
+            if (foreign)
+                CheckRefused("AddOptionGroup", accepted, members && members->Find(control) >= 0);
             break;
+        }
         case 4:
             Note("  SetCapture of window " + std::to_string(window));
             if (Chance(2))
@@ -1926,15 +1972,16 @@ private:
             break;
         }
         case 7:
-            // Queued for deletion by the window: only a control the test holds out of every
-            // tree, which is the window's from now on.
+            // Queued for deletion by a window that does not hold it: a control the test holds
+            // out of every tree stays the test's, out of every window (the checks see it).
             if (!m_orphans.empty()) {
                 CControlUI *orphan = m_orphans.back();
-                m_orphans.pop_back();
                 if (CheckOrphan(orphan)) {
                     Note("  AddDelayedCleanup orphan " + Describe(orphan) + " with window " +
                          std::to_string(window));
                     manager.AddDelayedCleanup(orphan);
+                } else {
+                    m_orphans.pop_back();
                 }
             }
             break;
@@ -2321,7 +2368,10 @@ private:
         if (!held)
             return;
         Note("  hold " + Describe(held) + " in window " + std::to_string(window));
+        const bool foreign = NotHeldBy(manager, held);
         CWindowManagerUI::HeldControl hold(manager, held);
+        if (foreign && hold)
+            Fail("a HeldControl holds a control its window does not hold: " + Describe(held));
         const Kind kinds[] = {Kind::DeleteHeld,  Kind::Remove, Kind::Move,
                               Kind::CloseWindow, Kind::Api,    Kind::NestedLoop};
         FireHook("held", "HeldControl", kinds[Below(std::size(kinds))], held, false);
@@ -2580,6 +2630,34 @@ private:
                         Fail("an option group holds a control the tree does not hold: " +
                              Describe(member) + where);
                 }
+    }
+
+    // What was deleted is given back by a turn of the message loop with no frame of the
+    // framework on the stack: once the test's own loop has run, none of it is left waiting.
+    void CheckDeletedGivenBack()
+    {
+        // Past the watch's room, blocks are freed as usual and may be taken again.
+        if (m_freed.IsFull())
+            return;
+        std::vector<FreedMemoryWatch::Block> blocks = m_freed.Blocks();
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const FreedMemoryWatch::Block &a, const FreedMemoryWatch::Block &b) {
+                      return a.begin < b.begin;
+                  });
+        for (const auto &deleted : m_deleted) {
+            const char *address = reinterpret_cast<const char *>(deleted.first);
+            auto after = std::upper_bound(blocks.begin(), blocks.end(), address,
+                                          [](const char *at, const FreedMemoryWatch::Block &block) {
+                                              return at < block.begin;
+                                          });
+            const bool freed = after != blocks.begin() &&
+                               address < std::prev(after)->begin + std::prev(after)->size;
+            if (!freed) {
+                Fail("a deleted control was not given back by the turn of the message loop: " +
+                     deleted.second);
+                return;
+            }
+        }
     }
 
     static bool HasOpenDropDownAnywhere(const std::vector<Found> &found)
@@ -3439,7 +3517,8 @@ std::vector<uint32_t> RunSeeds(const Options &options, bool safeOnly)
     for (uint32_t seed = options.firstSeed; seed < options.firstSeed + options.seedCount; ++seed) {
         std::printf("seed %u\n", seed);
         std::fflush(stdout);
-        FreedMemoryWatch freed;
+        FreedMemoryWatch freed(options.unmapped ? FreedMemoryWatch::Unmapped
+                                                : FreedMemoryWatch::Poisoned);
         // The log outlives the sequence's windows: what their going does is reported with it.
         SequenceLog log;
         runningSeed = seed;

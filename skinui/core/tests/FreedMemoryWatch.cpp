@@ -204,6 +204,12 @@ bool FreedMemoryWatch::Contains(const void *pointer) const
     return false;
 }
 
+bool FreedMemoryWatch::IsFull() const
+{
+    Locked locked;
+    return keptCount >= kMaxKept;
+}
+
 std::vector<FreedMemoryWatch::Block> FreedMemoryWatch::Blocks() const
 {
     // The copy's room is taken before the lock: taking it allocates, which locks.
