@@ -1308,31 +1308,50 @@ private:
 
     // Adds a control to a container: at the end, or at any index (out of range too). A
     // control the container refused stays the test's.
-    bool Place(CControlUI *control, bool at)
+    // Whether a container took the control; its init listeners may have taken it elsewhere or
+    // deleted it instead, and the container then gives false.
+    enum class Placed
+    {
+        Added,
+        Refused,
+        TakenByHandler,
+    };
+
+    Placed Place(CControlUI *control, bool at)
     {
         CContainerUI *container = TargetContainer();
         if (!container)
-            return false;
+            return Placed::Refused;
         const int count = container->GetCount();
         // The sanity run keeps to what containers take: indexes in range, tree views given
         // nodes only; so does a run that skips "Refusals", to look past their faults.
         const bool taken = m_safeOnly || m_options.skipped.count("Refusals");
         if (taken && (container->GetInterface(L"TreeView") != nullptr) != IsTreeNode(control))
-            return false;
+            return Placed::Refused;
         const int index = taken ? static_cast<int>(Below(static_cast<size_t>(count + 1)))
                                 : static_cast<int>(Below(static_cast<size_t>(count + 5))) - 2;
+        CControlUI::LifeCheck life(control);
         const bool added = at ? container->AddAt(control, index) : container->Add(control);
+        if (!added && life.IsGone()) {
+            Note("  " + Describe(container) + " gave false: a handler deleted the control");
+            return Placed::TakenByHandler;
+        }
         Note("  " + Describe(control) + (at ? " AddAt " + std::to_string(index) : " Add") + " to " +
              Describe(container) + (added ? "" : " (refused)"));
-        if (!added && (control->GetManager() || control->GetParent()))
+        if (added)
+            return Placed::Added;
+        for (const Found &found : WalkAll())
+            if (found.control == control)
+                return Placed::TakenByHandler;
+        if (control->GetManager() || control->GetParent())
             Fail("a control a container refused keeps its window or parent: " + Describe(control));
-        return added;
+        return Placed::Refused;
     }
 
     void AddNew(bool at, CControlUI *)
     {
         CControlUI *control = NewControl();
-        if (!Place(control, at))
+        if (Place(control, at) == Placed::Refused)
             control->Delete();
     }
 
@@ -1351,7 +1370,7 @@ private:
             DropOrphan(orphan);
             return;
         }
-        if (Place(orphan, Chance(2)))
+        if (Place(orphan, Chance(2)) != Placed::Refused)
             DropOrphan(orphan);
     }
 
@@ -1412,7 +1431,9 @@ private:
             } else if (CheckOrphan(control)) {
                 if (control->GetManager() != nullptr || control->GetParent() != nullptr)
                     Fail("a control handed back by Remove(c, true) keeps a window or parent");
-                m_orphans.push_back(control);
+                // Already the test's when a handler hands back the control being added.
+                if (std::find(m_orphans.begin(), m_orphans.end(), control) == m_orphans.end())
+                    m_orphans.push_back(control);
             }
         }
         return removed;
@@ -1466,7 +1487,8 @@ private:
         CControlUI *control = Target(sender, true);
         if (!control || IsTreeNode(control) || !TakeOut(control, true))
             return;
-        if (!m_orphans.empty() && m_orphans.back() == control && Place(control, Chance(2)))
+        if (!m_orphans.empty() && m_orphans.back() == control &&
+            Place(control, Chance(2)) != Placed::Refused)
             DropOrphan(control);
     }
 
