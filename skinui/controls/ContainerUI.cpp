@@ -9,6 +9,7 @@
 #include "ValueText.h"
 #include "WindowManagerUI.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <initializer_list>
 
@@ -354,14 +355,33 @@ void CContainerUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, boo
     {
         CBuildLimits::Session binding;
         CBuildLimits::Level childLevel;
-        for (int i = 0; i < m_items.GetCount(); ++i)
-            ChildAt(i)->SetManager(manager, this, initialise);
+        std::vector<CControlUI *> visited;
+        visited.reserve(static_cast<size_t>(m_items.GetCount()));
+        for (int i = 0; i < m_items.GetCount(); ++i) {
+            CControlUI *child = ChildAt(i);
+            visited.push_back(child);
+            child->SetManager(manager, this, initialise);
+            // Its init listeners may have taken it, or others, out of the list, and those after
+            // it moved: the walk goes on at the first child it has not visited.
+            if (i >= m_items.GetCount() || ChildAt(i) != child)
+                i = FirstUnvisited(visited) - 1;
+        }
         if (m_verticalScrollBar != nullptr)
             m_verticalScrollBar->SetManager(manager, this, initialise);
         if (m_horizontalScrollBar != nullptr)
             m_horizontalScrollBar->SetManager(manager, this, initialise);
     }
     CControlUI::SetManager(manager, parent, initialise);
+}
+
+int CContainerUI::FirstUnvisited(std::vector<CControlUI *> &visited) const
+{
+    std::sort(visited.begin(), visited.end());
+    for (int i = 0; i < m_items.GetCount(); ++i) {
+        if (!std::binary_search(visited.begin(), visited.end(), ChildAt(i)))
+            return i;
+    }
+    return m_items.GetCount();
 }
 
 bool CContainerUI::IsVerticalBarShown() const

@@ -1412,6 +1412,57 @@ TEST(ControlLifetime, AnInitListenerThatRemovesItsOwnControlLeavesItOut)
     }
 }
 
+// An init listener that takes its own control away while the control's container joins a
+// window: the siblings after it still join, are bound and found by their names.
+TEST(ControlLifetime, AnInitListenerThatTakesAwayItsControlLeavesItsSiblingsBound)
+{
+    struct TakeAway
+    {
+        const char *what;
+        std::function<void(CContainerUI *group, CControlUI *first)> run;
+    };
+    const TakeAway kWays[] = {
+        {"Delete", [](CContainerUI *, CControlUI *first) { first->Delete(); }},
+        {"the delete operator", [](CContainerUI *, CControlUI *first) { delete first; }},
+        {"Remove(control)", [](CContainerUI *group, CControlUI *first) { group->Remove(first); }},
+        {"Remove(control, true)",
+         [](CContainerUI *group, CControlUI *first) { group->Remove(first, true); }},
+    };
+    for (const TakeAway &way : kWays) {
+        SCOPED_TRACE(way.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        auto *group = new CVerticalLayoutUI;
+        CControlUI *first = new CButtonUI;
+        group->Add(first);
+        std::vector<CControlUI *> siblings;
+        for (const wchar_t *name : {L"second", L"third"}) {
+            siblings.push_back(new CButtonUI);
+            siblings.back()->SetName(name);
+            group->Add(siblings.back());
+        }
+        int inits = 0;
+        Listener takeAway([&](void *) {
+            if (inits++ == 0)
+                way.run(group, first);
+            return true;
+        });
+        first->InitListeners.Add(takeAway.Delegate());
+        ASSERT_TRUE(Container(window, L"home")->Add(group));
+        EXPECT_EQ(2, group->GetCount());
+        for (CControlUI *sibling : siblings) {
+            EXPECT_EQ(&window.Manager(), sibling->GetManager());
+            EXPECT_TRUE(window.Manager().Holds(sibling));
+            EXPECT_EQ(sibling, Named(window, sibling->GetName().GetData()));
+        }
+        window.PumpPending();
+        window.PaintWindow();
+        if (std::string(way.what) == "Remove(control, true)")
+            first->Delete();
+    }
+}
+
 // When a window goes, the destroy listeners of its controls find the tree whole: the
 // container and the siblings of their control are there, and still in place.
 TEST(ControlLifetime, DestroyListenersAtAWindowsCloseFindTheTreeWhole)
