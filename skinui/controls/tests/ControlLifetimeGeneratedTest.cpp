@@ -329,6 +329,20 @@ LONG WINAPI ReportOwnFault(EXCEPTION_POINTERS *exception)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// ---- Windows that go ----
+
+// Windows of the sequence's thread that went, child windows aside: a window (and its manager)
+// that goes from code outside any message gives back what waited for a turn of the loop.
+int windowsGone = 0;
+
+LRESULT CALLBACK CountWindowsGone(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND &&
+        (GetWindowLongW(reinterpret_cast<HWND>(wParam), GWL_STYLE) & WS_CHILD) == 0)
+        ++windowsGone;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // ---- The step table ----
 
 enum class Kind
@@ -845,7 +859,15 @@ public:
     {
         const StepKind &step = Pick();
         Note("step " + std::to_string(index) + ": " + step.name);
+        const int goneBefore = windowsGone;
+        m_awaitingTurn.clear();
         Run(step.kind, nullptr);
+        // The step's own loops, and windows that went, give back what waited: any other step
+        // returns to the test with it all still there.
+        const bool turnsTheLoop = step.kind == Kind::NestedLoop || step.kind == Kind::ModalLoop ||
+                                  step.kind == Kind::Input;
+        if (!turnsTheLoop && windowsGone == goneBefore)
+            CheckNothingFreedBeforeTheLoopTurns();
         Settle();
         // Checked before the input too: the input would fault on what a check can say.
         if (!Check())
@@ -1721,6 +1743,7 @@ private:
             auto *rich = dynamic_cast<CRichEditUI *>(control);
             m_deletedInHandler.push_back(
                 {control, name, byOperator, rich ? rich->GetTextHost() : nullptr});
+            m_awaitingTurn.push_back(m_deletedInHandler.back());
             if (!byOperator)
                 control->DestroyListeners.Add(DestroyProbeDelegate(&m_destroyProbe));
         }
@@ -1750,6 +1773,26 @@ private:
             if (!deleted.byOperator && m_destroyProbe.destroyed.count(deleted.control)) {
                 Fail("a control that a handler deleted by Delete was destroyed before the "
                      "framework's code that called the handler returned: " +
+                     deleted.name);
+                return;
+            }
+        }
+    }
+
+    // A step called from outside any message returns to the test with what its handlers
+    // deleted still there: the framework gives it back at the next turn of the message loop,
+    // not as its own outermost code returns (the step's call may have gone on past it).
+    void CheckNothingFreedBeforeTheLoopTurns()
+    {
+        for (const DeletedInHandler &deleted : m_awaitingTurn) {
+            if (m_freed.Contains(deleted.control)) {
+                Fail("a control deleted inside a handler was freed before the message loop "
+                     "turned: " +
+                     deleted.name);
+                return;
+            }
+            if (deleted.textHost && m_freed.Contains(deleted.textHost)) {
+                Fail("a rich edit's text host was freed before the message loop turned: " +
                      deleted.name);
                 return;
             }
@@ -1812,8 +1855,8 @@ private:
         // A quarter of the handlers take away what they fired for, or close its window.
         bool onSender = false;
         if (Chance(4)) {
-            const Kind away[] = {Kind::DeleteHeld, Kind::DeleteOp, Kind::CloseWindow, Kind::Remove,
-                                 Kind::Move};
+            const Kind away[] = {Kind::DeleteHeld, Kind::DeleteOp,   Kind::CloseWindow,
+                                 Kind::Remove,     Kind::RemoveKeep, Kind::Move};
             action = away[Below(std::size(away))];
             onSender = true;
         }
@@ -2569,6 +2612,10 @@ private:
             }
             if (orphan->GetParent() || orphan->GetManager())
                 Fail("an orphan the test holds has a parent or a window: " + Describe(orphan));
+            // No window holds it: an event its window sent before a handler took it away
+            // stops there.
+            if (orphan->IsFocused())
+                Fail("an orphan the test holds is focused: " + Describe(orphan));
         }
         return m_failure.empty();
     }
@@ -2721,6 +2768,8 @@ private:
         const void *textHost;
     };
     std::vector<DeletedInHandler> m_deletedInHandler;
+    // What the handlers of the present step deleted.
+    std::vector<DeletedInHandler> m_awaitingTurn;
     int m_handlerDepth = 0;
     bool m_onSender = false;
 };
@@ -3535,6 +3584,8 @@ std::vector<uint32_t> RunSeeds(const Options &options, bool safeOnly)
     overflow.programBegin = reinterpret_cast<DWORD64>(program);
     overflow.programEnd = overflow.programBegin + headers->OptionalHeader.SizeOfImage;
     watchdog.SetMoreReport(&WriteOverflowFrames);
+    HHOOK windowsGoing =
+        SetWindowsHookExW(WH_CBT, &CountWindowsGone, nullptr, GetCurrentThreadId());
     std::vector<uint32_t> failed;
     for (uint32_t seed = options.firstSeed; seed < options.firstSeed + options.seedCount; ++seed) {
         std::printf("seed %u\n", seed);
@@ -3571,6 +3622,8 @@ std::vector<uint32_t> RunSeeds(const Options &options, bool safeOnly)
         watchdog.Stop();
         runningLog = nullptr;
     }
+    if (windowsGoing)
+        UnhookWindowsHookEx(windowsGoing);
     return failed;
 }
 
