@@ -368,6 +368,7 @@ enum class Kind
     OpenFrame,
     DeleteHeld,
     DeleteOp,
+    DeleteThenLoop,
     NestedLoop,
     ModalLoop,
     Input,
@@ -437,6 +438,7 @@ const StepKind kSteps[] = {
      "CWindowManagerUI::AddPreMessageFilter CWindowManagerUI::AddNotifier"},
     {Kind::DeleteHeld, "DeleteHeld", 3, false, "CControlUI::Delete"},
     {Kind::DeleteOp, "DeleteOp", 3, false, "CControlUI::operator delete *::~"},
+    {Kind::DeleteThenLoop, "DeleteThenLoop", 3, false, ""},
     {Kind::NestedLoop, "NestedLoop", 3, true, "CWindowManagerUI::TranslateMessage"},
     {Kind::ModalLoop, "ModalLoop", 1, true,
      "CWindowWnd::ShowModal CWindowWnd::PostMessage CWindowWnd::SendMessage"},
@@ -947,6 +949,9 @@ public:
             break;
         case Kind::DeleteOp:
             DeleteHeld(sender, !m_options.skipped.count("DeleteOp"));
+            break;
+        case Kind::DeleteThenLoop:
+            DeleteThenLoop(sender);
             break;
         case Kind::NestedLoop:
             NestedLoop();
@@ -1821,6 +1826,24 @@ private:
         Note("  nested loop ran " + std::to_string(count));
     }
 
+    // Deletes a control (half the time one the test holds out of every tree), then turns a
+    // loop of its own, as a handler that takes something away and waits may: inside a
+    // handler, the loop's turn gives back nothing while the framework's code is on the stack.
+    void DeleteThenLoop(CControlUI *sender)
+    {
+        const bool byOperator = !m_options.skipped.count("DeleteOp") && Chance(2);
+        if (!m_orphans.empty() && Chance(2)) {
+            const size_t index = Below(m_orphans.size());
+            CControlUI *orphan = m_orphans[index];
+            m_orphans.erase(m_orphans.begin() + static_cast<long>(index));
+            if (CheckOrphan(orphan))
+                DeleteControl(orphan, byOperator, "orphan ");
+        } else if (CControlUI *control = Target(sender, true)) {
+            DeleteControl(control, byOperator);
+        }
+        NestedLoop();
+    }
+
     // A modal frame: its loop runs what waits (input posted to the other windows among it)
     // until the close posted to it first.
     void ModalLoop()
@@ -1927,6 +1950,10 @@ private:
                                                                         : target->EventListeners;
             list.Add(HookDelegate(hook.get()));
             hook->target = target;
+            // Half the focus-event listeners take their own control out of its window, or
+            // move it: the control's own handling of the event stops there.
+            if (kind == HookKind::FocusEvent && Chance(2))
+                hook->TakeAwaySender(Chance(2) ? Kind::RemoveKeep : Kind::Move);
             // Now and then a second listener of the same list, after the first: it must not
             // run once the first has deleted the control.
             if (Chance(2) && m_hooks.size() + 1 < kMaxHooks) {
@@ -2828,7 +2855,7 @@ bool Hook::OnControl(void *parameter)
     case HookKind::FocusEvent: {
         auto *event = static_cast<ControlEvent *>(parameter);
         if (event->type == EventSetFocus || event->type == EventKillFocus)
-            Fire(event->type == EventSetFocus ? "setfocus event" : "killfocus event", nullptr);
+            Fire(event->type == EventSetFocus ? "setfocus event" : "killfocus event", target);
         break;
     }
     case HookKind::TimerEvent:
