@@ -1744,6 +1744,7 @@ private:
         const std::string name = Describe(control);
         Note(std::string("  ") + (byOperator ? "delete " : "Delete() ") + what + name);
         m_deleted[control] = name;
+        m_deletedUntilTheTurn.emplace_back(control, name);
         if (m_handlerDepth > 0) {
             auto *rich = dynamic_cast<CRichEditUI *>(control);
             m_deletedInHandler.push_back(
@@ -2732,25 +2733,15 @@ private:
     // framework on the stack: once the test's own loop has run, none of it is left waiting.
     void CheckDeletedGivenBack()
     {
+        std::vector<std::pair<CControlUI *, std::string>> deleted;
+        deleted.swap(m_deletedUntilTheTurn);
         // Past the watch's room, blocks are freed as usual and may be taken again.
         if (m_freed.IsFull())
             return;
-        std::vector<FreedMemoryWatch::Block> blocks = m_freed.Blocks();
-        std::sort(blocks.begin(), blocks.end(),
-                  [](const FreedMemoryWatch::Block &a, const FreedMemoryWatch::Block &b) {
-                      return a.begin < b.begin;
-                  });
-        for (const auto &deleted : m_deleted) {
-            const char *address = reinterpret_cast<const char *>(deleted.first);
-            auto after = std::upper_bound(blocks.begin(), blocks.end(), address,
-                                          [](const char *at, const FreedMemoryWatch::Block &block) {
-                                              return at < block.begin;
-                                          });
-            const bool freed = after != blocks.begin() &&
-                               address < std::prev(after)->begin + std::prev(after)->size;
-            if (!freed) {
+        for (const auto &control : deleted) {
+            if (!m_freed.Contains(control.first)) {
                 Fail("a deleted control was not given back by the turn of the message loop: " +
-                     deleted.second);
+                     control.second);
                 return;
             }
         }
@@ -2795,6 +2786,8 @@ private:
         const void *textHost;
     };
     std::vector<DeletedInHandler> m_deletedInHandler;
+    // What was deleted since the test's own loop last turned.
+    std::vector<std::pair<CControlUI *, std::string>> m_deletedUntilTheTurn;
     // What the handlers of the present step deleted.
     std::vector<DeletedInHandler> m_awaitingTurn;
     int m_handlerDepth = 0;
