@@ -413,7 +413,11 @@ RECT CContainerUI::GetClientPos() const
 void CContainerUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     if (m_items.IsEmpty())
         return;
     // The children lie on the scrolled content, which is the client area grown by the

@@ -485,7 +485,11 @@ LONG CRichEditUI::NaturalHeight(LONG width) const
 void CRichEditUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     RECT visible = {m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top,
                     m_itemRect.right - m_inset.right, m_itemRect.bottom - m_inset.bottom};
     RECT view = visible;

@@ -1463,6 +1463,47 @@ TEST(ControlLifetime, AnInitListenerThatTakesAwayItsControlLeavesItsSiblingsBoun
     }
 }
 
+// A size listener that deletes its own control with the delete operator while the control is
+// laid out: the control's own layout stops there, and the window goes on.
+TEST(ControlLifetime, AControlDeletedByItsOwnSizeListenerIsLaidOutNoFurther)
+{
+    const wchar_t *const kKinds[] = {
+        L"<TabLayout name=\"x\"><Button/><Label/></TabLayout>",
+        L"<HorizontalLayout name=\"x\"><Button/><Label/></HorizontalLayout>",
+        L"<TileLayout name=\"x\" columns=\"2\"><Button/><Label/></TileLayout>",
+        L"<Container name=\"x\"><Button/></Container>",
+        L"<List name=\"x\"><ListLabelElement text=\"a\"/></List>",
+        L"<ScrollBar name=\"x\"/>",
+        L"<Edit name=\"x\"/>",
+        L"<RichEdit name=\"x\"/>",
+        L"<DateTime name=\"x\"/>",
+    };
+    for (const wchar_t *kind : kKinds) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(kind)));
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        const std::wstring skin = std::wstring(L"<Window><VerticalLayout name=\"home\">") + kind +
+                                  L"<Button name=\"after\"/></VerticalLayout></Window>";
+        ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
+        CControlUI *x = Named(window, L"x");
+        ASSERT_NE(nullptr, x);
+        int sizes = 0;
+        Listener deleteIt([&](void *) {
+            if (sizes++ == 0)
+                delete x;
+            return true;
+        });
+        x->SizeListeners.Add(deleteIt.Delegate());
+        x->SetPos(RECT{0, 0, 150, 60}, false);
+        EXPECT_EQ(1, sizes);
+        EXPECT_EQ(nullptr, Named(window, L"x"));
+        window.PumpPending();
+        EXPECT_TRUE(freed.Contains(x));
+        window.PaintWindow();
+        EXPECT_NE(nullptr, Named(window, L"after"));
+    }
+}
+
 // When a window goes, the destroy listeners of its controls find the tree whole: the
 // container and the siblings of their control are there, and still in place.
 TEST(ControlLifetime, DestroyListenersAtAWindowsCloseFindTheTreeWhole)
