@@ -339,6 +339,9 @@ private:
     CWindowManagerUI *m_cleanupQueue = nullptr;
     // Place in the list of controls bound to its window.
     int m_boundSlot = -1;
+    // The name its window counts it under, while bound: a rename told to the window twice
+    // (SetName, then IndexName) is counted once.
+    CWideString m_countedName;
     bool m_destroyListenersRan = false;
 };
 

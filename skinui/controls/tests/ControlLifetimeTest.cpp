@@ -1624,4 +1624,28 @@ TEST(ControlLifetime, ANameTakenOverIsFoundAgainAfterTheTakerWent)
     }
 }
 
+// A rename that the application tells the window again (SetName, then IndexName, as the
+// header allows) is counted once: when one bearer of the old name goes, the other is found.
+TEST(ControlLifetime, ARenameToldTwiceLeavesTheOtherBearersFound)
+{
+    FreedMemoryWatch freed;
+    TestWindow window{200, 100};
+    ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                         L"<Button name=\"n\"/><Button name=\"n\"/>"
+                                         L"<Button name=\"n\"/></VerticalLayout></Window>"));
+    CContainerUI *home = Container(window, L"home");
+    CControlUI *renamed = home->GetItemAt(0);
+    CControlUI *staying = home->GetItemAt(1);
+    CControlUI *going = home->GetItemAt(2);
+    renamed->SetName(L"m");
+    window.Manager().IndexName(renamed, L"n");
+    EXPECT_EQ(renamed, Named(window, L"m"));
+    home->SetDeferredDelete(false);
+    home->Remove(going);
+    EXPECT_EQ(staying, Named(window, L"n"));
+    home->Remove(renamed);
+    EXPECT_EQ(nullptr, Named(window, L"m"));
+    EXPECT_EQ(staying, Named(window, L"n"));
+}
+
 } // namespace
