@@ -866,8 +866,9 @@ public:
         Run(step.kind, nullptr);
         // The step's own loops, and windows that went, give back what waited: any other step
         // returns to the test with it all still there.
-        const bool turnsTheLoop = step.kind == Kind::NestedLoop || step.kind == Kind::ModalLoop ||
-                                  step.kind == Kind::Input;
+        const bool turnsTheLoop = step.kind == Kind::NestedLoop ||
+                                  step.kind == Kind::DeleteThenLoop ||
+                                  step.kind == Kind::ModalLoop || step.kind == Kind::Input;
         if (!turnsTheLoop && windowsGone == goneBefore)
             CheckNothingFreedBeforeTheLoopTurns();
         Settle();
