@@ -248,7 +248,11 @@ void CActiveXUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool 
 void CActiveXUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     if (!m_created)
         DoCreateControl();
     if (!m_oleObject || m_site == nullptr)

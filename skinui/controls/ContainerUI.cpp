@@ -101,7 +101,9 @@ bool CContainerUI::SetItemIndex(CControlUI *control, int index)
 {
     FrameScope frames;
     const int current = m_items.Find(control);
-    if (current < 0)
+    // Refused before the child leaves its place: an insertion that failed afterwards would
+    // drop it from the list while it stays bound to the window.
+    if (current < 0 || index < 0 || index >= m_items.GetCount())
         return false;
     MarkNeedsLayout();
     m_items.Remove(current);
@@ -355,14 +357,33 @@ void CContainerUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, boo
     {
         CBuildLimits::Session binding;
         CBuildLimits::Level childLevel;
-        for (int i = 0; i < m_items.GetCount(); ++i)
-            ChildAt(i)->SetManager(manager, this, initialise);
+        std::vector<CControlUI *> visited;
+        visited.reserve(static_cast<size_t>(m_items.GetCount()));
+        for (int i = 0; i < m_items.GetCount(); ++i) {
+            CControlUI *child = ChildAt(i);
+            visited.push_back(child);
+            child->SetManager(manager, this, initialise);
+            // Its init listeners may have taken it, or others, out of the list, and those after
+            // it moved: the walk goes on at the first child it has not visited.
+            if (i >= m_items.GetCount() || ChildAt(i) != child)
+                i = FirstUnvisited(visited) - 1;
+        }
         if (m_verticalScrollBar != nullptr)
             m_verticalScrollBar->SetManager(manager, this, initialise);
         if (m_horizontalScrollBar != nullptr)
             m_horizontalScrollBar->SetManager(manager, this, initialise);
     }
     CControlUI::SetManager(manager, parent, initialise);
+}
+
+int CContainerUI::FirstUnvisited(std::vector<CControlUI *> &visited) const
+{
+    std::sort(visited.begin(), visited.end());
+    for (int i = 0; i < m_items.GetCount(); ++i) {
+        if (!std::binary_search(visited.begin(), visited.end(), ChildAt(i)))
+            return i;
+    }
+    return m_items.GetCount();
 }
 
 bool CContainerUI::IsVerticalBarShown() const
@@ -394,7 +415,11 @@ RECT CContainerUI::GetClientPos() const
 void CContainerUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     if (m_items.IsEmpty())
         return;
     // The children lie on the scrolled content, which is the client area grown by the

@@ -3,6 +3,8 @@
 #include "ControlUI.h"
 #include "PointerArray.h"
 
+#include <vector>
+
 namespace SkinUI {
 
 class CScrollBarUI;
@@ -126,6 +128,9 @@ protected:
     int NextChildToSearch(CControlUI *child, int index, bool topFirst) const;
     void DeleteChild(CControlUI *child);
     void ReleaseChild(CControlUI *child);
+    // The place of the first child that is not among those visited (which it sorts), or the
+    // count of the children.
+    int FirstUnvisited(std::vector<CControlUI *> &visited) const;
     // Inserts the control and binds it to this container's window, without asking who holds
     // it; false when its init listeners took it away again.
     bool BindAndInsert(CControlUI *control, int index);

@@ -345,6 +345,9 @@ private:
     CWindowManagerUI *m_cleanupQueue = nullptr;
     // Place in the list of controls bound to its window.
     int m_boundSlot = -1;
+    // The name its window counts it under, while bound: a rename told to the window twice
+    // (SetName, then IndexName) is counted once.
+    CWideString m_countedName;
     bool m_destroyListenersRan = false;
     // Its destruction runs: Delete only takes it out of its parent and window.
     bool m_destroying = false;

@@ -89,7 +89,11 @@ RECT CDateTimeUI::PickerRect() const
 void CDateTimeUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     if (m_window)
         NativeChildHost::Place(m_window->GetHWND(), PickerRect());
 }

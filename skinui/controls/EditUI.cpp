@@ -136,7 +136,11 @@ RECT CEditUI::EditBoxRect()
 void CEditUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     if (m_window)
         NativeChildHost::Place(m_window->GetHWND(), EditBoxRect());
 }

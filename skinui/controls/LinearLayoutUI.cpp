@@ -102,7 +102,11 @@ UINT CLinearLayoutUI::GetBehaviorFlags() const
 void CLinearLayoutUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     const RECT client = ClientArea();
     if (m_items.IsEmpty()) {
         UpdateScrollBars(client, SIZE{0, 0});

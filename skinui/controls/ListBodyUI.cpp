@@ -148,7 +148,11 @@ void CListBodyUI::PlaceItem(CControlUI &item, const RECT &place, const RECT &vie
 void CListBodyUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     const RECT client = ClientArea();
     const RECT view = ViewArea();
     const SIZE position = CContainerUI::GetScrollPos();

@@ -31,7 +31,11 @@ void CListHBoxElementUI::SetPos(RECT rect, bool invalidate)
         CContainerUI::SetPos(rect, invalidate);
         return;
     }
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     int column = 0;
     for (int i = 0; i < m_items.GetCount(); ++i) {
         CControlUI *child = ChildToLayOut(i);

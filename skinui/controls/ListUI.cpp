@@ -123,7 +123,11 @@ void CListUI::SetPos(RECT rect, bool invalidate)
     if (headerHidden)
         SetHeaderItemsShown(false);
 
+    LifeCheck life(this);
     CVerticalLayoutUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
 
     if (headerHidden)
         LayOutHiddenHeader(rect);

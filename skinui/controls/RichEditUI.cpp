@@ -400,13 +400,23 @@ LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, 
         return 0;
 
     bool handles = true;
+    // The focus changes and the text services call out: a handler may take the box away, and
+    // what is left of the message is then left undone.
+    LifeCheck life(this);
+    CWindowManagerUI *manager = m_manager;
+    const auto taken = [&] { return life.IsGone() || m_manager != manager; };
     if (mouse || message == WM_SETCURSOR) {
         if (!IsMouseForUs(message, lParam))
             return 0;
         if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN) {
             if (!m_manager->IsNoActivate())
                 ::SetFocus(m_manager->GetPaintWindow());
-            SetFocus();
+            if (!taken())
+                SetFocus();
+            if (taken()) {
+                handled = true;
+                return 0;
+            }
         }
         handles = message != WM_SETCURSOR;
     } else if (IsKeyMessage(message)) {
@@ -427,6 +437,10 @@ LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, 
 
     LRESULT result = 0;
     const HRESULT answer = TxSendMessage(message, wParam, lParam, &result);
+    if (taken()) {
+        handled = true;
+        return result;
+    }
     if (answer == S_OK || IsKeyMessage(message) || message == WM_IME_CHAR ||
         (mouse && m_host->IsCaptured()))
         handled = handles;
@@ -462,7 +476,7 @@ LONG CRichEditUI::NaturalHeight(LONG width) const
         return 0;
     const SIZEL extent = {-1, -1};
     LONG height = 0;
-    m_host->GetTextServices()->TxGetNaturalSize(DVASPECT_CONTENT, m_manager->GetPaintDC(), nullptr,
+    m_host->GetTextServices()->TxGetNaturalSize(DVASPECT_CONTENT, m_host->TxGetDC(), nullptr,
                                                 nullptr, TXTNS_FITTOCONTENT, &extent, &width,
                                                 &height);
     return height;
@@ -471,7 +485,11 @@ LONG CRichEditUI::NaturalHeight(LONG width) const
 void CRichEditUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     RECT visible = {m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top,
                     m_itemRect.right - m_inset.right, m_itemRect.bottom - m_inset.bottom};
     RECT view = visible;

@@ -209,7 +209,11 @@ bool CScrollBarUI::IsAfterThumb(POINT point) const
 void CScrollBarUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     LayOutParts();
 }
 

@@ -131,7 +131,11 @@ bool CTabLayoutUI::SelectItem(int index, bool notify)
 void CTabLayoutUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     const RECT inner = {m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top,
                         m_itemRect.right - m_inset.right, m_itemRect.bottom - m_inset.bottom};
     for (int i = 0; i < GetCount(); ++i) {

@@ -165,7 +165,11 @@ void CTileLayoutUI::PlaceChild(CControlUI &child, int index, const RECT &area,
 void CTileLayoutUI::SetPos(RECT rect, bool invalidate)
 {
     FrameScope frames;
+    LifeCheck life(this);
     CControlUI::SetPos(rect, invalidate);
+    // Its size listeners may have taken it away: with the delete operator, it is destroyed.
+    if (life.IsGone())
+        return;
     const RECT area = ClientArea();
     if (m_items.IsEmpty()) {
         UpdateScrollBars(area, SIZE{0, 0});

@@ -33,7 +33,7 @@ CTxtWinHost::CTxtWinHost(CRichEditUI *owner)
       m_caretWidth(0), m_caretHeight(0), m_lastCaretWidth(0), m_lastCaretHeight(0),
       m_selectionBarWidth(0), m_maxLength(kDefaultMaxLength),
       m_clientRect{0, 0, 0, 0}, m_extent{0, 0}, m_charFormat{}, m_paraFormat{},
-      m_acceleratorPos(-1), m_passwordChar(0), m_library(nullptr)
+      m_acceleratorPos(-1), m_passwordChar(0), m_library(nullptr), m_screenDC(nullptr)
 {
 }
 
@@ -112,10 +112,18 @@ HWND CTxtWinHost::Window() const
     return manager != nullptr ? manager->GetPaintWindow() : nullptr;
 }
 
-int CTxtWinHost::PixelsPerInchY() const
+HDC CTxtWinHost::MeasuringDC() const
 {
     CWindowManagerUI *manager = m_owner->GetManager();
-    HDC dc = manager != nullptr ? manager->GetPaintDC() : nullptr;
+    if (manager != nullptr && manager->GetPaintDC() != nullptr &&
+        IsWindow(manager->GetPaintWindow()))
+        return manager->GetPaintDC();
+    return m_screenDC.Get();
+}
+
+int CTxtWinHost::PixelsPerInchY() const
+{
+    HDC dc = MeasuringDC();
     const int pixels = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
     return pixels > 0 ? pixels : 96;
 }
@@ -199,8 +207,7 @@ void CTxtWinHost::SetTextColor(COLORREF color)
 void CTxtWinHost::UpdateClientRect(const RECT &rect)
 {
     m_clientRect = rect;
-    CWindowManagerUI *manager = m_owner->GetManager();
-    HDC dc = manager != nullptr ? manager->GetPaintDC() : nullptr;
+    HDC dc = MeasuringDC();
     if (dc != nullptr) {
         m_extent.cx =
             MulDiv(rect.right - rect.left, kHimetricPerInch, GetDeviceCaps(dc, LOGPIXELSX));
@@ -218,10 +225,8 @@ bool CTxtWinHost::HandleSetCursor(const RECT *rect, POINT point)
     if (!PtInRect(&area, point) || m_services == nullptr)
         return false;
     const RECT *client = rect == nullptr && HasFlag(FlagInPlaceActive) ? nullptr : &area;
-    CWindowManagerUI *manager = m_owner->GetManager();
-    m_services->OnTxSetCursor(DVASPECT_CONTENT, -1, nullptr, nullptr,
-                              manager != nullptr ? manager->GetPaintDC() : nullptr, nullptr, client,
-                              point.x, point.y);
+    m_services->OnTxSetCursor(DVASPECT_CONTENT, -1, nullptr, nullptr, MeasuringDC(), nullptr,
+                              client, point.x, point.y);
     return true;
 }
 
@@ -263,11 +268,10 @@ ULONG STDMETHODCALLTYPE CTxtWinHost::Release()
 
 HDC CTxtWinHost::TxGetDC()
 {
-    CWindowManagerUI *manager = m_owner->GetManager();
-    return manager != nullptr ? manager->GetPaintDC() : nullptr;
+    return MeasuringDC();
 }
 
-// The manager's DC stays with the manager.
+// The window's DC stays with its manager, the screen's with the host.
 INT CTxtWinHost::TxReleaseDC(HDC)
 {
     return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GdiObjects.h"
+
 #include <windows.h>
 
 #include <richedit.h>
@@ -125,6 +127,12 @@ private:
     void SetFlag(DWORD flag, bool on);
     bool HasFlag(DWORD flag) const { return (m_flags & flag) != 0; }
     HWND Window() const;
+    // The DC the text services measure and lay out on: the window's while it has one, else
+    // a memory DC of the screen. A window a handler destroyed leaves its tree (and this box)
+    // to its manager for a while, and a box taken out of its window has none: on a DC
+    // without real device caps the services measure a tab at no width and Wine wraps a line
+    // holding one for ever.
+    HDC MeasuringDC() const;
     int PixelsPerInchY() const;
     // Shows or hides a bar of the owner; a bar the owner does not have is left alone.
     void ShowBar(bool vertical, bool show);
@@ -148,6 +156,7 @@ private:
     LONG m_acceleratorPos;
     wchar_t m_passwordChar;
     HMODULE m_library;
+    ScopedMemoryDC m_screenDC;
 };
 
 } // namespace SkinUI

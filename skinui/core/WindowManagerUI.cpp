@@ -325,18 +325,29 @@ void CWindowManagerUI::IndexName(CControlUI *control, const wchar_t *oldName)
 {
     if (!Holds(control))
         return;
-    if (oldName && *oldName) {
-        CountName(oldName, -1);
-        if (m_controlsByName.Find(oldName, false) == control) {
-            m_controlsByName.Remove(oldName);
-            ReindexName(oldName, control);
+    const CWideString &name = control->GetName();
+    const CWideString counted = control->m_countedName;
+    if (counted != name.GetData()) {
+        control->m_countedName = name;
+        if (!name.IsEmpty())
+            CountName(name.GetData(), +1);
+        if (!counted.IsEmpty()) {
+            CountName(counted.GetData(), -1);
+            ForgetNameOf(control, counted.GetData());
         }
     }
-    const CWideString &name = control->GetName();
-    if (name.IsEmpty())
+    if (oldName && *oldName && name != oldName)
+        ForgetNameOf(control, oldName);
+    if (!name.IsEmpty())
+        m_controlsByName.Set(name.GetData(), control);
+}
+
+void CWindowManagerUI::ForgetNameOf(CControlUI *control, const wchar_t *name)
+{
+    if (m_controlsByName.Find(name, false) != control)
         return;
-    CountName(name.GetData(), +1);
-    m_controlsByName.Set(name.GetData(), control);
+    m_controlsByName.Remove(name);
+    ReindexName(name, control);
 }
 
 bool CWindowManagerUI::Holds(const CControlUI *control) const
@@ -381,7 +392,8 @@ void CWindowManagerUI::UnbindControl(CControlUI *control)
     last->m_boundSlot = slot;
     m_boundControls.pop_back();
     control->m_boundSlot = -1;
-    const CWideString &name = control->GetName();
+    const CWideString name = control->m_countedName;
+    control->m_countedName.Empty();
     if (name.IsEmpty())
         return;
     CountName(name.GetData(), -1);
@@ -417,6 +429,7 @@ void CWindowManagerUI::ReleaseBoundControls()
     bound.swap(m_boundControls);
     for (CControlUI *control : bound) {
         control->m_boundSlot = -1;
+        control->m_countedName.Empty();
         control->m_manager = nullptr;
     }
     m_nameCounts.RemoveAll();

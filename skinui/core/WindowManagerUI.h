@@ -273,6 +273,8 @@ private:
     // Gives the name back to a control of the window that still bears it (but the one
     // excepted), when the index holds nobody under it.
     void ReindexName(const wchar_t *name, const CControlUI *except = nullptr);
+    // The index entry of the name goes when it is the control's, to another bearer if any.
+    void ForgetNameOf(CControlUI *control, const wchar_t *name);
 
     // A window size a skin asks for, no larger than all the screens together: a window wider
     // than any screen shows nothing more, and painting it costs in proportion to its size.

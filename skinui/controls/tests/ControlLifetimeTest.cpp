@@ -33,6 +33,11 @@ using namespace SkinUI::Testing;
 // call through it faults at once.
 namespace {
 
+std::string Narrow(const std::wstring &text)
+{
+    return std::string(text.begin(), text.end());
+}
+
 CControlUI *Named(TestWindow &window, const wchar_t *name)
 {
     return window.Manager().FindControlByName(name);
@@ -808,6 +813,48 @@ TEST(ControlLifetime, ARichEditDeletedByItsOwnTextChangeEndsThere)
     window.PumpPending();
 }
 
+// A rich edit that a click gives the focus, deleted by a handler of that focus change: the
+// rest of the click is left undone, after the delete operator as after Delete.
+TEST(ControlLifetime, ARichEditDeletedByTheFocusItsClickGaveStopsThere)
+{
+    const struct
+    {
+        const wchar_t *type;
+        bool byOperator;
+    } cases[] = {{L"setfocus", true}, {L"setfocus", false}, {L"killfocus", true}};
+    for (const auto &way : cases) {
+        SCOPED_TRACE(Narrow(way.type) + (way.byOperator ? " delete" : " Delete"));
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                             L"<Button name=\"b\" height=\"30\"/>"
+                                             L"<RichEdit name=\"re\" height=\"40\"/>"
+                                             L"</VerticalLayout></Window>"));
+        window.Show();
+        window.PaintWindow();
+        CControlUI *edit = Named(window, L"re");
+        ASSERT_NE(nullptr, edit);
+        Named(window, L"b")->SetFocus();
+        int deleted = 0;
+        {
+            OnNotify handler(window.Manager(), way.type, [&](NotifyMessage &) {
+                if (deleted++ > 0)
+                    return;
+                if (way.byOperator)
+                    delete edit;
+                else
+                    edit->Delete();
+            });
+            window.Click(20, 50);
+        }
+        EXPECT_EQ(1, deleted);
+        EXPECT_EQ(nullptr, Named(window, L"re"));
+        window.Char(L'y');
+        window.PaintWindow();
+        window.PumpPending();
+    }
+}
+
 // A window whose click handler destroys it, and whose final message deletes the object: the
 // object goes once the click's handling is over.
 class SelfDestroyingWindow : public WindowImplBase
@@ -1206,6 +1253,50 @@ TEST(ControlLifetime, AddAtOutsideTheListBindsNothing)
     }
 }
 
+// A move to a place outside the list is refused before the child leaves its place: it stays
+// where it was, in its container and its window, and a list or combo box keeps its selection.
+TEST(ControlLifetime, SetItemIndexOutsideTheListKeepsTheChild)
+{
+    const wchar_t kCombo[] = L"<Window><VerticalLayout><Combo name=\"combo\">"
+                             L"<ListLabelElement name=\"c0\" text=\"a\" height=\"20\"/>"
+                             L"<ListLabelElement name=\"c1\" text=\"b\" height=\"20\"/>"
+                             L"</Combo></VerticalLayout></Window>";
+    const struct
+    {
+        const wchar_t *skin;
+        const wchar_t *container;
+        const wchar_t *child;
+    } cases[] = {{kButtons, L"home", L"b"}, {kList, L"list", L"i1"}, {kCombo, L"combo", L"c1"}};
+    for (const auto &place : cases) {
+        for (int offset : {-1, 0, 3}) {
+            SCOPED_TRACE(Narrow(place.container) + " " + std::to_string(offset));
+            FreedMemoryWatch freed;
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(place.skin));
+            auto *container = static_cast<IContainerUI *>(
+                Named(window, place.container)->GetInterface(L"IContainer"));
+            CControlUI *child = Named(window, place.child);
+            const int count = container->GetCount();
+            const int index = container->GetItemIndex(child);
+            auto *owner = static_cast<IListOwnerUI *>(
+                Named(window, place.container)->GetInterface(L"IListOwner"));
+            if (owner)
+                owner->SelectItem(index, false, false);
+            const int to = offset < 0 ? offset : count + offset;
+            EXPECT_FALSE(container->SetItemIndex(child, to));
+            EXPECT_EQ(count, container->GetCount());
+            EXPECT_EQ(index, container->GetItemIndex(child));
+            EXPECT_EQ(child, Named(window, place.child));
+            if (owner) {
+                EXPECT_EQ(index, owner->GetCurSel());
+            }
+            EXPECT_TRUE(container->SetItemIndex(child, 0)) << "moved to a place in the list";
+            EXPECT_EQ(0, container->GetItemIndex(child));
+            window.PaintWindow();
+        }
+    }
+}
+
 // Children a container hands back, by RemoveAll or by going itself, are free: they can be
 // added elsewhere, and keep nothing of the window they left.
 TEST(ControlLifetime, ChildrenHandedBackByTheirContainerAreFree)
@@ -1318,6 +1409,98 @@ TEST(ControlLifetime, AnInitListenerThatRemovesItsOwnControlLeavesItOut)
             EXPECT_TRUE(freed.Contains(added));
         }
         window.PaintWindow();
+    }
+}
+
+// An init listener that takes its own control away while the control's container joins a
+// window: the siblings after it still join, are bound and found by their names.
+TEST(ControlLifetime, AnInitListenerThatTakesAwayItsControlLeavesItsSiblingsBound)
+{
+    struct TakeAway
+    {
+        const char *what;
+        std::function<void(CContainerUI *group, CControlUI *first)> run;
+    };
+    const TakeAway kWays[] = {
+        {"Delete", [](CContainerUI *, CControlUI *first) { first->Delete(); }},
+        {"the delete operator", [](CContainerUI *, CControlUI *first) { delete first; }},
+        {"Remove(control)", [](CContainerUI *group, CControlUI *first) { group->Remove(first); }},
+        {"Remove(control, true)",
+         [](CContainerUI *group, CControlUI *first) { group->Remove(first, true); }},
+    };
+    for (const TakeAway &way : kWays) {
+        SCOPED_TRACE(way.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        auto *group = new CVerticalLayoutUI;
+        CControlUI *first = new CButtonUI;
+        group->Add(first);
+        std::vector<CControlUI *> siblings;
+        for (const wchar_t *name : {L"second", L"third"}) {
+            siblings.push_back(new CButtonUI);
+            siblings.back()->SetName(name);
+            group->Add(siblings.back());
+        }
+        int inits = 0;
+        Listener takeAway([&](void *) {
+            if (inits++ == 0)
+                way.run(group, first);
+            return true;
+        });
+        first->InitListeners.Add(takeAway.Delegate());
+        ASSERT_TRUE(Container(window, L"home")->Add(group));
+        EXPECT_EQ(2, group->GetCount());
+        for (CControlUI *sibling : siblings) {
+            EXPECT_EQ(&window.Manager(), sibling->GetManager());
+            EXPECT_TRUE(window.Manager().Holds(sibling));
+            EXPECT_EQ(sibling, Named(window, sibling->GetName().GetData()));
+        }
+        window.PumpPending();
+        window.PaintWindow();
+        if (std::string(way.what) == "Remove(control, true)")
+            first->Delete();
+    }
+}
+
+// A size listener that deletes its own control with the delete operator while the control is
+// laid out: the control's own layout stops there, and the window goes on.
+TEST(ControlLifetime, AControlDeletedByItsOwnSizeListenerIsLaidOutNoFurther)
+{
+    const wchar_t *const kKinds[] = {
+        L"<TabLayout name=\"x\"><Button/><Label/></TabLayout>",
+        L"<HorizontalLayout name=\"x\"><Button/><Label/></HorizontalLayout>",
+        L"<TileLayout name=\"x\" columns=\"2\"><Button/><Label/></TileLayout>",
+        L"<Container name=\"x\"><Button/></Container>",
+        L"<List name=\"x\"><ListLabelElement text=\"a\"/></List>",
+        L"<ScrollBar name=\"x\"/>",
+        L"<Edit name=\"x\"/>",
+        L"<RichEdit name=\"x\"/>",
+        L"<DateTime name=\"x\"/>",
+    };
+    for (const wchar_t *kind : kKinds) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(kind)));
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        const std::wstring skin = std::wstring(L"<Window><VerticalLayout name=\"home\">") + kind +
+                                  L"<Button name=\"after\"/></VerticalLayout></Window>";
+        ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
+        CControlUI *x = Named(window, L"x");
+        ASSERT_NE(nullptr, x);
+        int sizes = 0;
+        Listener deleteIt([&](void *) {
+            if (sizes++ == 0)
+                delete x;
+            return true;
+        });
+        x->SizeListeners.Add(deleteIt.Delegate());
+        x->SetPos(RECT{0, 0, 150, 60}, false);
+        EXPECT_EQ(1, sizes);
+        EXPECT_EQ(nullptr, Named(window, L"x"));
+        window.PumpPending();
+        EXPECT_TRUE(freed.Contains(x));
+        window.PaintWindow();
+        EXPECT_NE(nullptr, Named(window, L"after"));
     }
 }
 
@@ -1439,6 +1622,30 @@ TEST(ControlLifetime, ANameTakenOverIsFoundAgainAfterTheTakerWent)
         going.second(Container(window, L"home"), b1);
         EXPECT_EQ(b0, Named(window, L"b0"));
     }
+}
+
+// A rename that the application tells the window again (SetName, then IndexName, as the
+// header allows) is counted once: when one bearer of the old name goes, the other is found.
+TEST(ControlLifetime, ARenameToldTwiceLeavesTheOtherBearersFound)
+{
+    FreedMemoryWatch freed;
+    TestWindow window{200, 100};
+    ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                         L"<Button name=\"n\"/><Button name=\"n\"/>"
+                                         L"<Button name=\"n\"/></VerticalLayout></Window>"));
+    CContainerUI *home = Container(window, L"home");
+    CControlUI *renamed = home->GetItemAt(0);
+    CControlUI *staying = home->GetItemAt(1);
+    CControlUI *going = home->GetItemAt(2);
+    renamed->SetName(L"m");
+    window.Manager().IndexName(renamed, L"n");
+    EXPECT_EQ(renamed, Named(window, L"m"));
+    home->SetDeferredDelete(false);
+    home->Remove(going);
+    EXPECT_EQ(staying, Named(window, L"n"));
+    home->Remove(renamed);
+    EXPECT_EQ(nullptr, Named(window, L"m"));
+    EXPECT_EQ(staying, Named(window, L"n"));
 }
 
 } // namespace

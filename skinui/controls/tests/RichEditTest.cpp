@@ -483,6 +483,40 @@ TEST_F(RichEditTest, HostAnswersForTheWindow)
     EXPECT_EQ(object, nullptr);
 }
 
+// A handler that closes the window while its tree is laid out leaves the tree to the manager
+// until the window object goes; a box taken out of its window waits for the next one. The
+// text services measure every layout of them on the DC the host gives: one whose device caps
+// are real, as a window gone or none has not. On caps of zero Wine measures a tab at no width
+// and wraps a line holding one for ever.
+TEST_F(RichEditTest, ABoxWithoutAWindowIsLaidOutOnARealDC)
+{
+    for (const char *without : {"window destroyed", "taken out of the window"}) {
+        SCOPED_TRACE(without);
+        FreshWindow();
+        CRichEditUI *edit = Edit({{L"wanttab", L"true"}, {L"wantreturn", L"true"}});
+        edit->SetText(L" \t\r\n");
+        window->PaintWindow();
+        if (std::string(without) == "window destroyed") {
+            DestroyWindow(window->Handle());
+        } else {
+            ASSERT_TRUE(root->Remove(edit, true));
+        }
+        CTxtWinHost *host = edit->GetTextHost();
+        ASSERT_NE(nullptr, host);
+        ASSERT_GT(GetDeviceCaps(host->TxGetDC(), LOGPIXELSX), 0);
+        ASSERT_GT(GetDeviceCaps(host->TxGetDC(), LOGPIXELSY), 0);
+        edit->SetPos(RECT{0, 0, 150, 100});
+        SIZEL extent = {};
+        host->TxGetExtent(&extent);
+        EXPECT_GT(extent.cx, 0);
+        EXPECT_GT(extent.cy, 0);
+        edit->SetText(L"\tx\r\n\t");
+        EXPECT_NE(std::wstring::npos, Text(edit).find(L"\tx"));
+        if (std::string(without) != "window destroyed")
+            delete edit;
+    }
+}
+
 TEST_F(RichEditTest, SkinElementMakesABoxWithItsAttributes)
 {
     delete root;

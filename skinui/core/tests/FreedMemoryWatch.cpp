@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,15 @@ namespace Testing {
 
 namespace {
 
-// Every block carries its size in front of it.
+// Every block carries its size in front of it, and whether it was given back while watched.
 const size_t kHeader = 16;
+const size_t kStateOffset = 8;
+const uint64_t kLiveBlock = 0x4B434F4C42564C4CULL;
+const uint64_t kKeptBlock = 0x4B434F4C4254504BULL;
+// Where a block deleted twice writes: it faults as any other use of freed memory does, which
+// the program reports with its caller (an exception raised instead may be swallowed by the
+// window procedure that runs the deletion).
+char *volatile faultAt = reinterpret_cast<char *>(16);
 const size_t kMaxKept = 1 << 16;
 const unsigned char kFreedPattern = 0xDD;
 
@@ -114,6 +122,7 @@ void *Allocate(size_t size)
     if (!base)
         return nullptr;
     std::memcpy(base, &size, sizeof(size));
+    std::memcpy(base + kStateOffset, &kLiveBlock, sizeof(kLiveBlock));
     return base + kHeader;
 }
 
@@ -124,6 +133,17 @@ void Release(void *pointer)
     char *base = static_cast<char *>(pointer) - kHeader;
     size_t size;
     std::memcpy(&size, base, sizeof(size));
+    uint64_t state;
+    std::memcpy(&state, base + kStateOffset, sizeof(state));
+    // Kept once already: freed twice at the watch's end, it would corrupt the heap and fault
+    // far from here, in whatever allocates next. (A block with pages of its own faults above,
+    // its pages given back.)
+    if (state == kKeptBlock) {
+        std::fprintf(stderr, "\na block of %zu bytes at %p is deleted a second time\n", size,
+                     pointer);
+        std::fflush(stderr);
+        *faultAt = 0;
+    }
     Locked locked;
     if (InArena(base)) {
         VirtualFree(base, PagesFor(size), MEM_DECOMMIT);
@@ -133,6 +153,7 @@ void Release(void *pointer)
     }
     if (watching && keptCount < kMaxKept) {
         std::memset(pointer, kFreedPattern, size);
+        std::memcpy(base + kStateOffset, &kKeptBlock, sizeof(kKeptBlock));
         kept[keptCount++] = Kept{base, size, false};
         return;
     }
@@ -181,6 +202,12 @@ bool FreedMemoryWatch::Contains(const void *pointer) const
             return true;
     }
     return false;
+}
+
+bool FreedMemoryWatch::IsFull() const
+{
+    Locked locked;
+    return keptCount >= kMaxKept;
 }
 
 std::vector<FreedMemoryWatch::Block> FreedMemoryWatch::Blocks() const

@@ -40,6 +40,9 @@ public:
     // Whether the pointer points into a block freed while the watch lived.
     bool Contains(const void *pointer) const;
     std::vector<Block> Blocks() const;
+    // Whether the watch has run out of room: blocks freed from then on are freed as usual,
+    // and their memory may be taken again.
+    bool IsFull() const;
 };
 
 } // namespace Testing
