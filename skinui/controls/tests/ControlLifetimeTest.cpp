@@ -6,6 +6,7 @@
 #include "FreedMemoryWatch.h"
 #include "ListBodyUI.h"
 #include "ListUI.h"
+#include "OnNotify.h"
 #include "OptionUI.h"
 #include "RichEditUI.h"
 #include "TabLayoutUI.h"
@@ -47,29 +48,6 @@ CContainerUI *Container(TestWindow &window, const wchar_t *name)
 {
     return static_cast<CContainerUI *>(Named(window, name));
 }
-
-// Runs an action on every notification of one type while it is registered.
-class OnNotify : public INotifyUI
-{
-public:
-    OnNotify(CWindowManagerUI &manager, const wchar_t *type,
-             std::function<void(NotifyMessage &)> action)
-        : m_manager(manager), m_type(type), m_action(std::move(action))
-    {
-        m_manager.AddNotifier(this);
-    }
-    ~OnNotify() { m_manager.RemoveNotifier(this); }
-    void Notify(NotifyMessage &message) override
-    {
-        if (message.type == m_type.c_str())
-            m_action(message);
-    }
-
-private:
-    CWindowManagerUI &m_manager;
-    std::wstring m_type;
-    std::function<void(NotifyMessage &)> m_action;
-};
 
 const wchar_t kButtons[] =
     L"<Window><VerticalLayout name=\"home\">"

@@ -3,6 +3,7 @@
 #include "FreedMemoryWatch.h"
 #include "ListBodyUI.h"
 #include "ListUI.h"
+#include "OnNotify.h"
 #include "TabLayoutUI.h"
 #include "TestWindow.h"
 #include "TreeViewUI.h"
@@ -54,29 +55,6 @@ private:
         return true;
     }
     std::function<void(CControlUI *)> m_action;
-};
-
-// Runs an action on every notification of one type while it is registered.
-class OnNotify : public INotifyUI
-{
-public:
-    OnNotify(CWindowManagerUI &manager, const wchar_t *type,
-             std::function<void(NotifyMessage &)> action)
-        : m_manager(manager), m_type(type), m_action(std::move(action))
-    {
-        m_manager.AddNotifier(this);
-    }
-    ~OnNotify() { m_manager.RemoveNotifier(this); }
-    void Notify(NotifyMessage &message) override
-    {
-        if (message.type == m_type.c_str())
-            m_action(message);
-    }
-
-private:
-    CWindowManagerUI &m_manager;
-    std::wstring m_type;
-    std::function<void(NotifyMessage &)> m_action;
 };
 
 // ---- A search whose visitor deletes controls ----
