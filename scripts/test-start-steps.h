@@ -6,7 +6,8 @@
 // wine-own-desktop appends a line "<step> <what it waits for>" to it. The test program's main
 // appends the last step, "tests", as its tests begin; from there on the test's own bounds and
 // output take over. A start that hangs is reported with the last line; one that fails, with
-// the step it failed in.
+// the step it failed in. wine-own-desktop writes a last line "ended <exit code>" as it returns
+// however the run went: one that ended without it was ended from outside, or crashed.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 
 #define TEST_START_STEPS_VARIABLE L"QUORVANE_TEST_START_STEPS"
 #define TEST_START_TESTS_STEP "tests"
+#define TEST_START_ENDED_STEP "ended"
 
 // Appends one line to the file of the start's steps; nothing happens when the file cannot be
 // written, as the start goes on without the runner's report.

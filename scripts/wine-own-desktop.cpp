@@ -298,15 +298,12 @@ int Outcome(DWORD processId, DWORD exitCode, const RunProof &proof)
     return exitCode != 0 ? static_cast<int>(exitCode) : result;
 }
 
-} // namespace
-
-int wmain()
+int Run(const StartSteps &steps)
 {
     std::wstring command = CommandAfterOwnName();
     if (command.empty())
         return Say("usage: wine-own-desktop <program> [arguments...]\r\n");
 
-    const StartSteps steps;
     const std::wstring name = L"test-" + std::to_wstring(GetCurrentProcessId());
     steps.Enter("desktop", "creating the test's desktop");
     Desktop desktop(CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr));
@@ -356,4 +353,16 @@ int wmain()
     DWORD exitCode = kNotStarted;
     GetExitCodeProcess(process.value, &exitCode);
     return Outcome(started.dwProcessId, exitCode, proof);
+}
+
+} // namespace
+
+int wmain()
+{
+    const StartSteps steps;
+    const int exitCode = Run(steps);
+    char text[32];
+    wsprintfA(text, "with exit code %d", exitCode);
+    steps.Enter(TEST_START_ENDED_STEP, text);
+    return exitCode;
 }

@@ -23,8 +23,11 @@ import sys
 import tempfile
 import time
 
-# The last step of a start, told by the test program's main (TEST_START_TESTS_STEP).
+# The last step of a start, told by the test program's main (TEST_START_TESTS_STEP), and the
+# line wine-own-desktop writes as it returns (TEST_START_ENDED_STEP): a runner that ended
+# without it was ended from outside, or crashed.
 TESTS_STEP = "tests"
+ENDED_STEP = "ended"
 # Exit code of wine-own-desktop for a test it could not start, and of this runner for a test
 # whose every start failed.
 NOT_STARTED = 125
@@ -91,14 +94,24 @@ def reap(ended):
         ended[info.si_pid] = Ended(info.si_pid, name, started, info.si_code, info.si_status)
 
 
-def read_steps(path):
-    """The start's steps so far, each as (step, what it waits for)."""
+def read_lines(path):
+    """Every line wine-own-desktop and the program wrote, each as (step, text)."""
     try:
         with open(path, "rb") as steps:
             lines = steps.read().decode("utf-8", "replace").splitlines()
     except OSError:
         return []
     return [tuple((line.split(" ", 1) + [""])[:2]) for line in lines if line]
+
+
+def read_steps(path):
+    """The start's steps so far, each as (step, what it waits for)."""
+    return [line for line in read_lines(path) if line[0] != ENDED_STEP]
+
+
+def ended_of_its_own(path):
+    """Whether wine-own-desktop reached its own end."""
+    return any(step == ENDED_STEP for step, _ in read_lines(path))
 
 
 def end_the_rest():
@@ -146,6 +159,7 @@ class Start:
     """One start of the test: the command, watched to its end."""
 
     def __init__(self, command, program, steps_path, bound_seconds):
+        """Raises OSError when the command could not be started."""
         self.program = program
         self.steps_path = steps_path
         self.bound_seconds = bound_seconds
@@ -223,12 +237,17 @@ def explain(start, runner):
     ended = start.program_process(start.program)
     if start.hung:
         return True
+    during = "while the tests ran" if began else "while " + Start.waiting_for(steps)
     if runner.signal is not None:
         say("wine-own-desktop (process %d) was ended by signal %s %s" %
-            (runner.pid, signal_name(runner.signal),
-             "while the tests ran" if began else "while " + Start.waiting_for(steps)))
+            (runner.pid, signal_name(runner.signal), during))
     elif not steps:
         say("Wine did not start wine-own-desktop: wine exited with code %d" % runner.exit_code)
+    elif not ended_of_its_own(start.steps_path):
+        # A Windows program that ends another (TerminateProcess) leaves no signal, and an id
+        # that Wine gave to a new process may be ended by a test that still knew it as its own.
+        say("wine-own-desktop (process %d) was ended from outside, or crashed, %s: it exited "
+            "with code %d without reaching its end" % (runner.pid, during, runner.exit_code))
     elif not began and runner.exit_code == NOT_STARTED:
         say("the start failed while %s" % Start.waiting_for(steps))
     if ended is not None and ended.signal is not None:
@@ -261,12 +280,19 @@ def main():
     os.environ["QUORVANE_TEST_START_STEPS"] = "Z:" + steps_path.replace("/", "\\")
     try:
         for attempt in range(1, STARTS + 1):
-            start = Start(command, program, steps_path, bound)
-            runner = start.run()
-            if runner.exit_code == 0:
-                return 0
-            if not explain(start, runner):
-                return runner.exit_code if runner.exit_code is not None else 128 + runner.signal
+            try:
+                start = Start(command, program, steps_path, bound)
+            except OSError as error:
+                # A busy machine may refuse a new process for a moment (EAGAIN).
+                say("could not start %s: %s" % (command[0], error))
+                start = None
+            if start is not None:
+                runner = start.run()
+                if runner.exit_code == 0:
+                    return 0
+                if not explain(start, runner):
+                    return runner.exit_code if runner.exit_code is not None else \
+                        128 + runner.signal
             if attempt == STARTS:
                 say("the test failed: it was started %d times and its program ran no test" %
                     STARTS)

@@ -107,10 +107,12 @@ private slots:
         const qint64 reportSent = clock.elapsed();
 
         // The main window, which asks for the configuration, comes only after the reply and
-        // the one-second splash.
+        // the one-second splash. Both are timers that may fire 5% early, and this test sees
+        // each request as late as a busy machine lets it look: the bound lies well below their
+        // sum, and well above either of them alone.
         QVERIFY(requested("/v1/config"));
         const qint64 windowBuilt = clock.elapsed();
-        QVERIFY2(windowBuilt - reportSent >= 1200 + 900,
+        QVERIFY2(windowBuilt - reportSent >= 1200 + 1000 - 400,
                  qPrintable(QString::number(windowBuilt - reportSent)));
         QCOMPARE(paths(m_service.requests()).first(), startReport);
         QCOMPARE(m_service.requestsFor(startReport).size(), 1);

@@ -260,13 +260,16 @@ private slots:
         QVector<Span> counts;
         for (const TimedAnswer &answer : answers) {
             QCOMPARE(answer.text, QString("-1"));
-            // Its engine ran, for the whole limit (a coarse timer may fire up to 5% early).
+            // Its engine ran for its limit. The test sees the engine's start after the count
+            // has started its limit, as late as a busy machine lets it run, and a coarse timer
+            // fires up to 5% early: half the limit is far below what a count given up at its
+            // limit shows, and far above an office file's count given the PDF limit (a fifth of
+            // its own) or one timed from its wait in the queue (given up as its engine starts).
             const QString times = QStringLiteral("engine started at %1 ms, answer at %2 ms")
                                       .arg(answer.engineStartedMs)
                                       .arg(answer.answeredMs);
             QVERIFY2(answer.engineStartedMs >= 0, qPrintable(times));
-            QVERIFY2(answer.answeredMs - answer.engineStartedMs >= limitMs * 95 / 100,
-                     qPrintable(times));
+            QVERIFY2(answer.answeredMs - answer.engineStartedMs >= limitMs / 2, qPrintable(times));
             counts << Span{answer.engineStartedMs, answer.answeredMs};
         }
         QVERIFY2(mostAtOnce(counts) <= queueLimit, qPrintable(spansText(counts)));

@@ -662,7 +662,8 @@ TEST_F(UninstallWindow, WaitsForAHungUninstallerOnlyWithinABoundOnceTheWindowIsG
     // Without a bound this would wait for the hung uninstaller for ever.
     window_.reset();
     EXPECT_TRUE(LeftoversPresent());
-    TestSupport::EndProcess(std::strtoul(log.c_str() + log.find("\npid ") + 5, nullptr, 10));
+    TestSupport::EndProcess(std::strtoul(log.c_str() + log.find("\npid ") + 5, nullptr, 10),
+                            UninstallerPath());
 }
 
 TEST_F(UninstallWindow, PassesOnNotificationsWithoutASender)

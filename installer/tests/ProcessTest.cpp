@@ -71,8 +71,9 @@ TEST(Process, AChildThatExitsWith259CountsAsRunning)
 TEST(Process, AChildThatClosesItsOutputFailsEveryReadWhileItRuns)
 {
     TestSupport::ScratchFolder folder;
-    auto process =
-        StartStandIn(TestSupport::InstallStandIn(folder.Path(), "closeout\nsleep 600000\n"));
+    const std::wstring program =
+        TestSupport::InstallStandIn(folder.Path(), "closeout\nsleep 600000\n");
+    auto process = StartStandIn(program);
     char buffer[16];
     DWORD bytesRead = 1;
     for (int i = 0; i < 3; ++i) {
@@ -82,7 +83,38 @@ TEST(Process, AChildThatClosesItsOutputFailsEveryReadWhileItRuns)
     DWORD available = 0;
     EXPECT_FALSE(process->PeekOutput(available));
     EXPECT_FALSE(process->HasExited());
-    TestSupport::EndProcess(process->ProcessId());
+    TestSupport::EndProcess(process->ProcessId(), program);
+}
+
+// The tests end by its id a process a stand-in started. Wine gives the id of one that has ended
+// to a new process, and the Windows tests share its server: an id is ended only while it runs
+// the program the test started, however that program's path is spelt.
+TEST(Process, TheTestsEndAnIdOnlyWhileItRunsTheirProgram)
+{
+    TestSupport::ScratchFolder folder;
+    const std::wstring program = TestSupport::InstallStandIn(folder.Path(), "hang\n");
+    const std::wstring another =
+        TestSupport::InstallStandIn(folder.Path(), "hang\n", L"another.exe");
+    std::wstring otherCase = program;
+    CharUpperBuffW(&otherCase[0], static_cast<DWORD>(otherCase.size()));
+    auto process = StartStandIn(program);
+    const struct
+    {
+        const char *what;
+        std::wstring path;
+        bool ends;
+    } cases[] = {
+        {"another program", another, false},
+        {"the program in other case", otherCase, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::EndProcess(process->ProcessId(), c.path);
+        const DWORD kStillRunningMs = 0;
+        EXPECT_EQ(WaitForSingleObject(process->ProcessHandle(), kStillRunningMs),
+                  c.ends ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
+    }
+    TerminateProcess(process->ProcessHandle(), 1);
 }
 
 // The exception's message is empty; the system's error, where the system refused, says why.

@@ -165,12 +165,36 @@ bool WaitForProcessEnd(DWORD processId, DWORD timeoutMs)
     return ended;
 }
 
-void EndProcess(DWORD processId)
+namespace {
+
+// The path in its long form, so that two spellings of one file compare equal.
+std::wstring LongPath(const std::wstring &path)
 {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    wchar_t longPath[MAX_PATH] = {};
+    const DWORD length = GetLongPathNameW(path.c_str(), longPath, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(longPath, length) : path;
+}
+
+bool RunsProgram(HANDLE process, const std::wstring &programPath)
+{
+    wchar_t image[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    return QueryFullProcessImageNameW(process, 0, image, &length) &&
+           CompareStringOrdinal(LongPath(std::wstring(image, length)).c_str(), -1,
+                                LongPath(programPath).c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+} // namespace
+
+void EndProcess(DWORD processId, const std::wstring &programPath)
+{
+    HANDLE process = OpenProcess(
+        PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId);
     if (process != nullptr) {
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, kProgramWaitMs);
+        if (RunsProgram(process, programPath)) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, kProgramWaitMs);
+        }
         CloseHandle(process);
     }
 }

@@ -83,8 +83,11 @@ long RunProgram(const std::wstring &commandLine, DWORD timeoutMs);
 // Waits up to timeoutMs for a process of that id to end; true when it is gone.
 bool WaitForProcessEnd(DWORD processId, DWORD timeoutMs);
 
-// Ends a process this test started (directly or through a stand-in), by its id.
-void EndProcess(DWORD processId);
+// Ends a process this test started (directly or through a stand-in), by its id, if that id
+// still runs the program at programPath. Wine gives the id of a process that has ended to a
+// new one, and the Windows tests share its server: an id ended blindly may end another test's
+// program, or the runner that starts it.
+void EndProcess(DWORD processId, const std::wstring &programPath);
 
 // A top-level window of the process with this window class and title (null: any), waited for
 // up to timeoutMs; null when none came.

@@ -146,7 +146,7 @@ WorkerRun RunWorker(const std::wstring &uninstallerPath, DWORD timeoutMs = kRunT
     run.standInRan = !TestSupport::StandInLog(uninstallerPath).empty();
     if (!run.finished) {
         for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(uninstallerPath))) {
-            TestSupport::EndProcess(id);
+            TestSupport::EndProcess(id, uninstallerPath);
         }
     }
     return run;
@@ -372,7 +372,7 @@ TEST(UninstallWorker, EndsWhenTheChildEndsThoughAGrandchildHoldsThePipe)
     // has ended once the run has: its id may be another program's by now.
     const WorkerRun run = RunWorker(program);
     for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(program), run.finished)) {
-        TestSupport::EndProcess(id);
+        TestSupport::EndProcess(id, program);
     }
     ASSERT_TRUE(StandInStarted(run));
     EXPECT_TRUE(run.finished);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <string>
 
 namespace {
@@ -36,6 +38,40 @@ const bool kHeldAtStart = [] {
         return false;
     if (WriteWhole(path, "holding"))
         Sleep(kLongestWaitMs);
+    return true;
+}();
+
+// The id of the process that started this one.
+DWORD ParentProcessId()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    DWORD parent = 0;
+    for (BOOL found = Process32FirstW(snapshot, &entry); found && parent == 0;
+         found = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == GetCurrentProcessId())
+            parent = entry.th32ParentProcessID;
+    }
+    CloseHandle(snapshot);
+    return parent;
+}
+
+// With PROBE_END_RUNNER_AT_START set, the program ends the process that started it (the
+// runner's wine-own-desktop) before its main, as a Windows program would that ends a process
+// by an id it took for one of its own: the runner then ends without a signal and without
+// saying why itself.
+const bool kRunnerEndedAtStart = [] {
+    if (GetEnvironmentVariableW(L"PROBE_END_RUNNER_AT_START", nullptr, 0) == 0)
+        return false;
+    HANDLE runner = OpenProcess(PROCESS_TERMINATE, FALSE, ParentProcessId());
+    if (runner) {
+        TerminateProcess(runner, 1);
+        CloseHandle(runner);
+    }
+    Sleep(kLongestWaitMs);
     return true;
 }();
 

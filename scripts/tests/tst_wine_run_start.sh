@@ -126,9 +126,20 @@ slow_the_desktop() {
 }
 
 echo "not a program" >"$work/not-a-program.exe"
+# A path that holds what the runner's own scripts need, but no Wine.
+mkdir "$work/no-wine"
+for tool in bash setpriv tr; do
+    ln -s "$(command -v "$tool")" "$work/no-wine/$tool"
+done
+# A Wine that never starts anything.
+mkdir "$work/hung-wine"
+printf '#!/bin/sh\nexec sleep %d\n' "$kBoundSeconds" >"$work/hung-wine/wine"
+chmod +x "$work/hung-wine/wine"
 hold_killed="$work/held-then-killed"
 hold_hung="$work/held-for-ever"
 
+start_case no-wine "$probe" PATH="$work/no-wine"
+start_case wine-hangs "$probe" PATH="$work/hung-wine:$PATH"
 start_case wine-start "$probe" WINEDLLOVERRIDES=msvcrt=d
 start_case desktop-refused "$probe" WINEDLLOVERRIDES=explorer.exe=d
 start_case desktop-silent "$probe"
@@ -139,6 +150,7 @@ slow_the_desktop desktop-slow &
 helpers+=("$!")
 start_case no-process "$work/not-a-program.exe"
 start_case killed-at-start "$probe" PROBE_HOLD_AT_START="$(z_path "$hold_killed")"
+start_case runner-ended "$probe" PROBE_END_RUNNER_AT_START=1
 start_case start-hangs "$probe" PROBE_HOLD_AT_START="$(z_path "$hold_hung")"
 
 kill_program_at_its_start killed-at-start "$hold_killed" &
@@ -148,6 +160,8 @@ helpers+=("$!")
 # and the status it ends with.
 declare -A expected
 declare -A expected_status
+expected[no-wine]='could not start wine: .*No such file or directory'
+expected[wine-hangs]="the start hung: after $kStartBoundSeconds s still waiting for Wine to start wine-own-desktop; ending it"
 expected[wine-start]='Wine did not start wine-own-desktop: wine exited with code 53
 starting the test again, with Wine.s error messages on
 Library msvcrt\.dll .* not found'
@@ -160,15 +174,17 @@ expected_status[desktop-silent]=0
 expected[no-process]='CreateProcess failed \(error 193\)
 the start failed while creating the test program.s process'
 expected[killed-at-start]='the test program.s process \([0-9]+, wine_run_probe\.\) was ended by signal 9 \(SIGKILL\) before its tests began'
+expected[runner-ended]='wine-own-desktop \(process [0-9]+\) was ended from outside, or crashed, while waiting for the test program \(process [0-9]+\) to begin its tests: it exited with code 1 without reaching its end'
 expected[start-hangs]="the start hung: after $kStartBoundSeconds s still waiting for the test program \(process [0-9]+\) to begin its tests; ending it"
-for name in wine-start desktop-refused no-process killed-at-start start-hangs; do
+for name in no-wine wine-hangs wine-start desktop-refused no-process killed-at-start runner-ended \
+    start-hangs; do
     expected[$name]+="
 started 2 times and its program ran no test"
     expected_status[$name]=125
 done
 
-for name in wine-start desktop-refused desktop-silent desktop-slow no-process killed-at-start \
-    start-hangs; do
+for name in no-wine wine-hangs wine-start desktop-refused desktop-silent desktop-slow no-process \
+    killed-at-start runner-ended start-hangs; do
     runner=$(cat "$work/$name.runner")
     group=$(cat "$work/$name.group")
     failures_before=$failures
@@ -192,7 +208,8 @@ for name in wine-start desktop-refused desktop-silent desktop-slow no-process ki
             fail "$name: not started exactly twice"
     fi
     if [ -z "$group" ]; then
-        fail "$name: the run's process group was not seen"
+        # A runner that starts nothing may be gone before its group is seen.
+        [ "$name" = no-wine ] || fail "$name: the run's process group was not seen"
     elif group_runs "$group"; then
         fail "$name: processes of the run were left"
     fi

@@ -34,19 +34,21 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     // Each picture conversion of "notes" left its first page under the next free name: the
-    // search goes through ten thousand taken names in one pass over the folder.
-    void tenThousandTakenNamesAreSearchedAtOnce()
+    // search goes through thirty thousand taken names in one pass over the folder. Its
+    // processor time is held against a search through a tenth of them in the same run, as a
+    // busy machine makes both cost more: a search that grows with the square of the names (each
+    // name tried against a list of them) costs ten times as much against its tenth as one that
+    // goes through them once, and several times the bound.
+    void thirtyThousandTakenNamesAreSearchedAtOnce()
     {
-        const QString folder = m_dir.filePath("pictures");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(makeFile(folder + "/notes-1.png"));
-        for (int k = 1; k < 10000; ++k)
-            QVERIFY(makeFile(folder + QString("/notes(%1)-1.png").arg(k)));
-        const qint64 before = threadCpuNs();
-        const ReservedOutputName name(folder, "notes", ".png", true);
-        const double spentMs = (threadCpuNs() - before) / 1e6;
-        QCOMPARE(name.name(), QString("notes(10000)"));
-        QVERIFY2(spentMs < 100, qPrintable(QString("%1 ms of CPU time").arg(spentMs)));
+        double tenthMs = 0;
+        QVERIFY(searchTakenNames("tenth", 3000, tenthMs));
+        double allMs = 0;
+        QVERIFY(searchTakenNames("all", 30000, allMs));
+        const QString figures =
+            QString("%1 ms of CPU time, a tenth of the names %2 ms").arg(allMs).arg(tenthMs);
+        qInfo("%s", qPrintable(figures));
+        QVERIFY2(allMs <= 3 * 10 * tenthMs + 50, qPrintable(figures));
     }
 
     // One folder spelt two ways (the output folder chosen again through a link, while a row
@@ -65,6 +67,23 @@ private slots:
     }
 
 private:
+    // Searches the next free name of "notes" in a folder of its own where count names are taken,
+    // and tells the processor time the search took.
+    bool searchTakenNames(const QString &folderName, int count, double &spentMs)
+    {
+        const QString folder = m_dir.filePath(folderName);
+        if (!QDir().mkpath(folder) || !makeFile(folder + "/notes-1.png"))
+            return false;
+        for (int k = 1; k < count; ++k) {
+            if (!makeFile(folder + QString("/notes(%1)-1.png").arg(k)))
+                return false;
+        }
+        const qint64 before = threadCpuNs();
+        const ReservedOutputName name(folder, "notes", ".png", true);
+        spentMs = (threadCpuNs() - before) / 1e6;
+        return name.name() == QString("notes(%1)").arg(count);
+    }
+
     QTemporaryDir m_dir;
 };
 

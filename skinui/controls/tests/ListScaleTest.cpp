@@ -447,8 +447,9 @@ TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
     const int kFew = 10000;
     const int kMany = kParts * kFew;
     const double kGrowthLimit = 2.0;
-    // Below three of Wine's 10 ms ticks, a time is mostly the clock's rounding.
-    const double kLeastMs = 30.0;
+    // Wine counts CPU time in ticks of 10 ms, and these removals take a tick or none: below ten
+    // ticks, a time is mostly the clock's rounding and the load of the machine.
+    const double kLeastMs = 100.0;
     // The deletions of a plain layout's 10,000 buttons take a tick or two: the baseline they
     // are held to is ten ticks at least.
     const double kLeastDeletionMs = 100.0;
