@@ -139,17 +139,29 @@ int CContainerUI::GetCount() const
     return m_items.GetCount();
 }
 
+bool CContainerUI::IsSelfOrAncestor(const CControlUI *control) const
+{
+    for (const CControlUI *up = this; up != nullptr; up = up->GetParent()) {
+        if (up == control)
+            return true;
+    }
+    return false;
+}
+
 bool CContainerUI::Add(CControlUI *control)
 {
     return AddAt(control, m_items.GetCount());
 }
 
 // A control held already, here or by another container or window, or on its way to deletion,
-// is refused: held twice, it would be deleted twice. So is a place outside the list, before
-// anything is bound.
+// is refused: held twice, it would be deleted twice. So is the container itself or a control
+// that holds it (the top of its tree, which nothing holds yet): the tree would hold itself, and
+// every walk over it would go round for ever. So is a place outside the list, before anything
+// is bound.
 bool CContainerUI::AddAt(CControlUI *control, int index)
 {
-    if (control == nullptr || m_items.Find(control) >= 0 || control->IsHeld())
+    if (control == nullptr || m_items.Find(control) >= 0 || control->IsHeld() ||
+        IsSelfOrAncestor(control))
         return false;
     if (index < 0 || index > m_items.GetCount())
         return false;

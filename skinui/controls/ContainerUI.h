@@ -19,6 +19,8 @@ public:
     virtual bool SetItemIndex(CControlUI *control, int index) = 0;
     virtual bool MoveItemRange(CControlUI *first, int count, int newIndex) = 0;
     virtual int GetCount() const = 0;
+    // False, and nothing changes, for a control held already (by a container, a window or as a
+    // cover), on its way to deletion, or that is the container itself or holds it.
     virtual bool Add(CControlUI *control) = 0;
     virtual bool AddAt(CControlUI *control, int index) = 0;
     // With doNotDelete the child is handed back to the caller instead of being deleted.
@@ -131,6 +133,8 @@ protected:
     // The place of the first child that is not among those visited (which it sorts), or the
     // count of the children.
     int FirstUnvisited(std::vector<CControlUI *> &visited) const;
+    // Whether the control is this container or holds it, directly or further up.
+    bool IsSelfOrAncestor(const CControlUI *control) const;
     // Inserts the control and binds it to this container's window, without asking who holds
     // it; false when its init listeners took it away again.
     bool BindAndInsert(CControlUI *control, int index);

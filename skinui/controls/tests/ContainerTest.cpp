@@ -161,6 +161,37 @@ TEST_F(Container, ChildListOperations)
     EXPECT_EQ(m_container->FindSelectable(0, true), -1);
 }
 
+// The top of a tree that nothing holds yet (one being built, or a window's root while it is
+// attached) put into its own tree would hold itself: every walk over it would go round for ever.
+TEST(ContainerCycle, AContainerRefusesItselfAndTheTopOfItsOwnTree)
+{
+    auto *top = new CContainerUI;
+    auto *middle = new CContainerUI;
+    auto *bottom = new CContainerUI;
+    ASSERT_TRUE(top->Add(middle));
+    ASSERT_TRUE(middle->Add(bottom));
+    const struct
+    {
+        const char *what;
+        CContainerUI *into;
+        CControlUI *added;
+    } cases[] = {
+        {"the top into its child", middle, top},
+        {"the top into its grandchild", bottom, top},
+        {"a container into itself", bottom, bottom},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool added = c.into->Add(c.added);
+        EXPECT_FALSE(added);
+        if (added)
+            c.into->Remove(c.added, true);
+        EXPECT_EQ(c.into->GetItemIndex(c.added), -1);
+    }
+    EXPECT_EQ(top->GetParent(), nullptr);
+    delete top;
+}
+
 TEST_F(Container, InsetsAlignmentAndPaddingAttributes)
 {
     m_container->SetAttributeList(
