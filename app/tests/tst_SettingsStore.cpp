@@ -466,18 +466,7 @@ private slots:
         QCOMPARE(qint64(content.size()), lineStart);
         content += line + after;
         QCOMPARE(content.mid(int(kBlockEnd + endAt), lineEnd.size()), lineEnd);
-        static int files = 0;
-        const QString path =
-            QDir(applicationDataDir()).filePath(QString("block-end-%1.ini").arg(++files));
-        writeText(path, content);
-
-        const QSettings qt(path, QSettings::IniFormat);
-        const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
-        for (const QString &key : keys) {
-            QVERIFY(!qt.value(key).toString().isEmpty());
-            QCOMPARE(readIniValue(path, key, keys), qt.value(key).toString());
-        }
-        QFile::remove(path);
+        expectReadAsQtReadsIt("block-end", content);
     }
 
     void oversizedFileValueLinePastTheBound_data()
@@ -498,18 +487,7 @@ private slots:
         const QByteArray content = "[user]\nuuid=00000000000000000000000000000001\n" + start +
                                    QByteArray(maximumIniFileBytes + 1, 'h') +
                                    "\ntoken=tok\n  help=h\n[convert]\nopenfilepath=/a.pdf\n";
-        static int files = 0;
-        const QString path =
-            QDir(applicationDataDir()).filePath(QString("long-value-%1.ini").arg(++files));
-        writeText(path, content);
-
-        const QSettings qt(path, QSettings::IniFormat);
-        const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
-        for (const QString &key : keys) {
-            QVERIFY(!qt.value(key).toString().isEmpty());
-            QCOMPARE(readIniValue(path, key, keys), qt.value(key).toString());
-        }
-        QFile::remove(path);
+        expectReadAsQtReadsIt("long-value", content);
     }
 
     void oversizedFileWithAByteOrderMark_data()
@@ -575,9 +553,7 @@ private slots:
         const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
         const QByteArray id = "00112233445566778899aabbccddeeff";
 
-        QByteArray entries;
-        for (int i = 0; entries.size() < (1 << 20); ++i)
-            entries += "k" + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
+        const QByteArray entries = longEntries();
         // Files of their own in each case: what was read of a file is kept while it stays.
         static int files = 0;
         ++files;
@@ -622,9 +598,7 @@ private slots:
         constexpr int kBytes = 4 * maximumIniFileBytes;
         const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
         const QByteArray head = "[user]\nuuid=00112233445566778899aabbccddeeff\n";
-        QByteArray entries;
-        for (int i = 0; entries.size() < (1 << 20); ++i)
-            entries += "k" + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
+        const QByteArray entries = longEntries();
         static int files = 0;
         ++files;
         const QString usual =
@@ -811,6 +785,35 @@ private:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
+    }
+
+    // Every key of the sign-in and the last folder, set in content, reads as Qt reads it.
+    static void expectReadAsQtReadsIt(const QString &name, const QByteArray &content)
+    {
+        // A name of its own for each file: Qt reuses what it parsed of a file that looks the
+        // same.
+        static int files = 0;
+        const QString path =
+            QDir(applicationDataDir()).filePath(QString("%1-%2.ini").arg(name).arg(++files));
+        writeText(path, content);
+
+        const QSettings qt(path, QSettings::IniFormat);
+        const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
+        for (const QString &key : keys) {
+            QVERIFY(!qt.value(key).toString().isEmpty());
+            QCOMPARE(readIniValue(path, key, keys), qt.value(key).toString());
+        }
+        QFile::remove(path);
+    }
+
+    // A megabyte of foreign entries of 100 bytes: the usual content the reading of other
+    // shapes is timed against.
+    static QByteArray longEntries()
+    {
+        QByteArray entries;
+        for (int i = 0; entries.size() < (1 << 20); ++i)
+            entries += "k" + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
+        return entries;
     }
 
     // head, then lines again and again until the file holds size bytes.
