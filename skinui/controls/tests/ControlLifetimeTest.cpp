@@ -7,6 +7,7 @@
 #include "ListBodyUI.h"
 #include "ListUI.h"
 #include "OnNotify.h"
+#include "SelfDeletingFrame.h"
 #include "OptionUI.h"
 #include "RichEditUI.h"
 #include "TabLayoutUI.h"
@@ -1018,17 +1019,16 @@ TEST(ControlLifetime, AControlDeletedByAHandlerOfACallFromOutsideAnyMessageGoesI
 // A skinned window whose final message deletes the object, as the window class's own pattern
 // has it. It holds an edit box and a date picker, and closes itself at the first notification
 // of the type it is given.
-class ClosingWindow : public WindowImplBase
+class ClosingWindow : public SelfDeletingFrame
 {
 public:
-    explicit ClosingWindow(bool &gone) : m_gone(gone) {}
-    const wchar_t *GetWindowClassName() const override { return L"ClosingChildTestWindow"; }
-    const wchar_t *GetSkinFolder() override { return L""; }
-    const wchar_t *GetSkinFile() override
+    explicit ClosingWindow(bool &gone)
+        : SelfDeletingFrame(L"<Window size=\"200,120\"><VerticalLayout>"
+                            L"<Edit name=\"edit\" height=\"30\"/><DateTime name=\"date\" "
+                            L"height=\"30\"/><Button name=\"b\" height=\"30\"/>"
+                            L"</VerticalLayout></Window>",
+                            gone)
     {
-        return L"<Window size=\"200,120\"><VerticalLayout>"
-               L"<Edit name=\"edit\" height=\"30\"/><DateTime name=\"date\" height=\"30\"/>"
-               L"<Button name=\"b\" height=\"30\"/></VerticalLayout></Window>";
     }
     void Notify(NotifyMessage &message) override
     {
@@ -1037,20 +1037,10 @@ public:
             DestroyWindow(m_hWnd);
             return; // the object is gone
         }
-        WindowImplBase::Notify(message);
+        SelfDeletingFrame::Notify(message);
     }
-    void OnFinalMessage(HWND window) override
-    {
-        WindowImplBase::OnFinalMessage(window);
-        m_gone = true;
-        delete this;
-    }
-    CControlUI *Named(const wchar_t *name) { return m_manager.FindControlByName(name); }
 
     std::wstring closeOn;
-
-private:
-    bool &m_gone;
 };
 
 // Closes the window at the first message of one kind that reaches it.

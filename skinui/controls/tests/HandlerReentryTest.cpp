@@ -4,6 +4,7 @@
 #include "ListBodyUI.h"
 #include "ListUI.h"
 #include "OnNotify.h"
+#include "SelfDeletingFrame.h"
 #include "TabLayoutUI.h"
 #include "TestWindow.h"
 #include "TreeViewUI.h"
@@ -148,32 +149,11 @@ TEST(HandlerReentry, ASearchWhoseVisitorDeletesControlsGoesOnOverWhatIsLeft)
 
 // ---- Destroy listeners ----
 
-// A skinned window whose final message deletes the object, and with it the window's manager,
-// as the window class's own pattern has it.
-class SelfDeletingFrame : public WindowImplBase
-{
-public:
-    explicit SelfDeletingFrame(bool &gone) : m_gone(gone) {}
-    const wchar_t *GetWindowClassName() const override { return L"HandlerReentryTestFrame"; }
-    const wchar_t *GetSkinFolder() override { return L""; }
-    const wchar_t *GetSkinFile() override
-    {
-        return L"<Window size=\"200,120\"><VerticalLayout name=\"home\">"
-               L"<VerticalLayout name=\"box\" height=\"60\"><Button name=\"b0\" height=\"30\"/>"
-               L"</VerticalLayout><Button name=\"b1\" height=\"30\"/><Edit name=\"edit\" "
-               L"height=\"30\"/></VerticalLayout></Window>";
-    }
-    void OnFinalMessage(HWND window) override
-    {
-        WindowImplBase::OnFinalMessage(window);
-        m_gone = true;
-        delete this;
-    }
-    CControlUI *Named(const wchar_t *name) { return m_manager.FindControlByName(name); }
-
-private:
-    bool &m_gone;
-};
+const wchar_t kFrameSkin[] =
+    L"<Window size=\"200,120\"><VerticalLayout name=\"home\">"
+    L"<VerticalLayout name=\"box\" height=\"60\"><Button name=\"b0\" height=\"30\"/>"
+    L"</VerticalLayout><Button name=\"b1\" height=\"30\"/><Edit name=\"edit\" "
+    L"height=\"30\"/></VerticalLayout></Window>";
 
 struct FrameClosingDeletion
 {
@@ -219,7 +199,7 @@ TEST(HandlerReentry, ADestroyListenerThatClosesItsWindowLeavesTheDeletionNoManag
         SCOPED_TRACE(deletion.what);
         FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
         bool gone = false;
-        auto *frame = new SelfDeletingFrame(gone);
+        auto *frame = new SelfDeletingFrame(kFrameSkin, gone);
         HWND window = frame->Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
         ASSERT_NE(nullptr, window);
         ShowWindow(window, SW_SHOWNA);
