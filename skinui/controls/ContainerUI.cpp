@@ -363,9 +363,16 @@ int CContainerUI::FindSelectable(int index, bool forward) const
 // The children are bound one level deeper: a child layout that builds its children while it
 // is bound knows how deep in the tree its build starts. The child layouts built while one
 // tree is bound count as one build.
+// A listener that runs during the walk (an init listener, say) may delete this container, take
+// it out of its window or move it elsewhere: the walk then stops where it is, binding nothing
+// more to the window it left.
 void CContainerUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
     FrameScope frames;
+    if (m_deleteLater)
+        manager = nullptr;
+    const unsigned turn = ++m_managerTurn;
+    CControlUI *const parentAtStart = m_parent;
     {
         CBuildLimits::Session binding;
         CBuildLimits::Level childLevel;
@@ -375,17 +382,37 @@ void CContainerUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, boo
             CControlUI *child = ChildAt(i);
             visited.push_back(child);
             child->SetManager(manager, this, initialise);
+            if (IsWalkCut(turn, parentAtStart, manager))
+                return EndCutWalk(turn);
             // Its init listeners may have taken it, or others, out of the list, and those after
             // it moved: the walk goes on at the first child it has not visited.
             if (i >= m_items.GetCount() || ChildAt(i) != child)
                 i = FirstUnvisited(visited) - 1;
         }
-        if (m_verticalScrollBar != nullptr)
-            m_verticalScrollBar->SetManager(manager, this, initialise);
-        if (m_horizontalScrollBar != nullptr)
-            m_horizontalScrollBar->SetManager(manager, this, initialise);
+        for (CScrollBarUI *bar : {m_verticalScrollBar, m_horizontalScrollBar}) {
+            if (bar != nullptr)
+                bar->SetManager(manager, this, initialise);
+            if (IsWalkCut(turn, parentAtStart, manager))
+                return EndCutWalk(turn);
+        }
     }
     CControlUI::SetManager(manager, parent, initialise);
+}
+
+bool CContainerUI::IsWalkCut(unsigned turn, const CControlUI *parentAtStart,
+                             const CWindowManagerUI *manager) const
+{
+    return m_managerTurn != turn || m_destroying || (m_deleteLater && manager != nullptr) ||
+           m_parent != parentAtStart;
+}
+
+// A later walk has set the whole tree already, and a destruction has emptied it. A container
+// queued for deletion gives back to no window what the cut walk bound; one queued for the
+// window's delayed clean-up stays bound, with all of its tree, until that deletes it.
+void CContainerUI::EndCutWalk(unsigned turn)
+{
+    if (m_managerTurn == turn && !m_destroying && m_deleteLater)
+        CContainerUI::SetManager(nullptr, nullptr, false);
 }
 
 int CContainerUI::FirstUnvisited(std::vector<CControlUI *> &visited) const

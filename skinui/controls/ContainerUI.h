@@ -133,6 +133,12 @@ protected:
     // The place of the first child that is not among those visited (which it sorts), or the
     // count of the children.
     int FirstUnvisited(std::vector<CControlUI *> &visited) const;
+    // Whether what ran inside the SetManager walk of the turn cut it short: a later walk of
+    // this container, its destruction, its deletion while it joins a window, or its move away
+    // from its parent.
+    bool IsWalkCut(unsigned turn, const CControlUI *parentAtStart,
+                   const CWindowManagerUI *manager) const;
+    void EndCutWalk(unsigned turn);
     // Whether the control is this container or holds it, directly or further up.
     bool IsSelfOrAncestor(const CControlUI *control) const;
     // Inserts the control and binds it to this container's window, without asking who holds
@@ -164,6 +170,8 @@ protected:
     CScrollBarUI *m_horizontalScrollBar;
 
 private:
+    // Counts the container's SetManager walks, so that one sees a later one begun inside it.
+    unsigned m_managerTurn = 0;
     bool PaintScrollBar(CScrollBarUI *bar, HDC dc, const RECT &paintArea, CControlUI *stopControl);
     int VerticalLineStep() const;
     int HorizontalLineStep() const;

@@ -1431,6 +1431,62 @@ TEST(ControlLifetime, AnInitListenerThatTakesAwayItsControlLeavesItsSiblingsBoun
     }
 }
 
+// An init listener of a control deep in a tree that takes that tree's top away while the top
+// joins a window: nothing of the tree stays bound to the window or is found by its name.
+TEST(ControlLifetime, AnInitListenerThatTakesAwayTheJoiningTreeLeavesNoneOfItBound)
+{
+    struct TakeAway
+    {
+        const char *what;
+        std::function<void(CContainerUI *home, CContainerUI *group)> run;
+    };
+    const TakeAway kWays[] = {
+        {"Delete", [](CContainerUI *, CContainerUI *group) { group->Delete(); }},
+        {"the delete operator", [](CContainerUI *, CContainerUI *group) { delete group; }},
+        {"Remove(control)", [](CContainerUI *home, CContainerUI *group) { home->Remove(group); }},
+        {"Remove(control, true)",
+         [](CContainerUI *home, CContainerUI *group) { home->Remove(group, true); }},
+    };
+    for (const TakeAway &way : kWays) {
+        SCOPED_TRACE(way.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        CContainerUI *home = Container(window, L"home");
+        auto *group = new CVerticalLayoutUI;
+        group->SetName(L"group");
+        CControlUI *first = new CButtonUI;
+        group->Add(first);
+        std::vector<CControlUI *> later;
+        for (const wchar_t *name : {L"second", L"third"}) {
+            later.push_back(new CButtonUI);
+            later.back()->SetName(name);
+            group->Add(later.back());
+        }
+        int inits = 0;
+        Listener takeAway([&](void *) {
+            if (inits++ == 0)
+                way.run(home, group);
+            return true;
+        });
+        first->InitListeners.Add(takeAway.Delegate());
+        EXPECT_FALSE(home->Add(group));
+        EXPECT_EQ(2, home->GetCount());
+        for (const wchar_t *name : {L"group", L"second", L"third"})
+            EXPECT_EQ(nullptr, Named(window, name)) << testing::PrintToString(std::wstring(name));
+        if (std::string(way.what) == "Remove(control, true)") {
+            EXPECT_EQ(nullptr, group->GetManager());
+            EXPECT_EQ(nullptr, group->GetParent());
+            for (CControlUI *control : later)
+                EXPECT_FALSE(window.Manager().Holds(control));
+            EXPECT_TRUE(home->Add(group)) << "added again";
+            EXPECT_EQ(later.back(), Named(window, L"third"));
+        }
+        window.PumpPending();
+        window.PaintWindow();
+    }
+}
+
 // A size listener that deletes its own control with the delete operator while the control is
 // laid out: the control's own layout stops there, and the window goes on.
 TEST(ControlLifetime, AControlDeletedByItsOwnSizeListenerIsLaidOutNoFurther)
