@@ -43,12 +43,14 @@ CComboUI::~CComboUI()
         DestroyWindow(m_window->GetHWND());
 }
 
-// An open drop-down belongs to the window the combo box leaves: it closes first, which
-// hands the items back.
+// An open drop-down belongs to the window the combo box leaves, and its items to the
+// drop-down's own window, which the walk would take them from: it closes first, which hands
+// the items back.
 void CComboUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise)
 {
     FrameScope frames;
-    if (IsLeaving(manager) && m_window != nullptr && m_window->GetHWND() != nullptr)
+    if (m_window != nullptr && m_window->GetHWND() != nullptr &&
+        (IsLeaving(manager) || m_window->LendsItems()))
         DestroyWindow(m_window->GetHWND());
     CContainerUI::SetManager(manager, parent, initialise);
 }

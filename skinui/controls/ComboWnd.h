@@ -46,6 +46,8 @@ private:
     void HandleClose();
     // Gives the items back to the combo box once.
     void HandBackItems();
+    // Whether the pop-up stands and still has the combo box's items.
+    bool LendsItems() const { return GetHWND() != nullptr && !m_itemsHandedBack; }
     CControlUI *ControlAt(LPARAM lParam) const;
 
     CWindowManagerUI m_manager;

@@ -1,4 +1,5 @@
 #include "ButtonUI.h"
+#include "ComboBodyUI.h"
 #include "ComboUI.h"
 #include "ComboWnd.h"
 #include "DanglingRegistrations.h"
@@ -341,25 +342,57 @@ TEST(ControlLifetime, ACombosNamedItemsAreFoundAfterItsDropDownClosed)
 }
 
 // While its drop-down is open, the items a combo box lends it belong to the drop-down's window:
-// attaching the root again does not index them in the combo box's.
-TEST(ControlLifetime, AnItemLentToADropDownIsNotIndexedInTheComboBoxsWindow)
+// a walk over the combo box's tree (attaching the root again, or the public SetManager of its
+// container) leaves no item bound to the combo box's window while the drop-down holds it.
+TEST(ControlLifetime, AnItemLentToADropDownIsNeverBoundToTheComboBoxsWindow)
 {
-    TestWindow window{200, 200};
-    CControlUI *root = window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" "
-                                         L"height=\"30\"><ListLabelElement name=\"ci\" "
-                                         L"text=\"x\" height=\"20\"/></Combo>"
-                                         L"</VerticalLayout></Window>");
-    ASSERT_NE(nullptr, root);
-    window.Show();
-    window.PaintWindow();
-    auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
-    window.Click(20, 15);
-    ASSERT_NE(nullptr, combo->GetDropDown());
-    EXPECT_TRUE(window.Manager().AttachRootControl(root));
-    CControlUI *named = Named(window, L"ci");
-    EXPECT_TRUE(named == nullptr || named->GetManager() == &window.Manager());
-    SendMessageW(combo->GetDropDown()->GetHWND(), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
+    const struct
+    {
+        const char *what;
+        std::function<void(TestWindow &, CControlUI *root)> walk;
+    } kWalks[] = {
+        {"AttachRootControl",
+         [](TestWindow &window, CControlUI *root) {
+             EXPECT_TRUE(window.Manager().AttachRootControl(root));
+         }},
+        {"SetManager of the container",
+         [](TestWindow &window, CControlUI *root) {
+             root->SetManager(&window.Manager(), nullptr, false);
+         }},
+    };
+    for (const auto &walk : kWalks) {
+        SCOPED_TRACE(walk.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 200};
+        CControlUI *root = window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" "
+                                             L"height=\"30\"><ListLabelElement name=\"ci\" "
+                                             L"text=\"x\" height=\"20\"/></Combo>"
+                                             L"</VerticalLayout></Window>");
+        ASSERT_NE(nullptr, root);
+        window.Show();
+        window.PaintWindow();
+        auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+        CControlUI *item = Named(window, L"ci");
+        window.Click(20, 15);
+        ASSERT_NE(nullptr, combo->GetDropDown());
+        walk.walk(window, root);
+        CComboWnd *dropDown = combo->GetDropDown();
+        const bool lent = dropDown != nullptr && dropDown->GetHWND() != nullptr &&
+                          dropDown->GetBody() != nullptr &&
+                          dropDown->GetBody()->GetItemIndex(item) >= 0;
+        if (lent) {
+            EXPECT_EQ(&dropDown->GetManager(), item->GetManager());
+            EXPECT_EQ(nullptr, Named(window, L"ci"));
+        } else {
+            EXPECT_EQ(&window.Manager(), item->GetManager());
+            EXPECT_EQ(item, Named(window, L"ci"));
+        }
+        if (dropDown != nullptr && dropDown->GetHWND() != nullptr)
+            SendMessageW(dropDown->GetHWND(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
+        EXPECT_EQ(item, Named(window, L"ci")) << "after it closed";
+        window.PaintWindow();
+    }
 }
 
 // An item deleted while its combo box lends it to the open drop-down leaves the combo box too,
