@@ -375,15 +375,20 @@ bool CListUI::Add(CControlUI *control)
     }
     IListItemUI *item = ItemOf(control);
     const int oldIndex = item != nullptr ? item->GetIndex() : -1;
+    CControlUI *const oldOwner =
+        item != nullptr ? dynamic_cast<CControlUI *>(item->GetOwner()) : nullptr;
     if (item != nullptr) {
         item->SetOwner(this);
         item->SetIndex(GetCount());
     }
     if (m_body->Add(control))
         return true;
-    // The body refuses an item it holds already, which keeps its number.
-    if (item != nullptr)
+    // The body refuses an item held already, which keeps its owner and number: the owner it
+    // was given would be left pointing here when this list goes.
+    if (item != nullptr && item->GetOwner() == this) {
+        item->SetOwner(oldOwner);
         item->SetIndex(oldIndex);
+    }
     return false;
 }
 

@@ -395,6 +395,34 @@ TEST(ControlLifetime, AnItemLentToADropDownIsNeverBoundToTheComboBoxsWindow)
     }
 }
 
+// A list or combo box offered an item another list holds refuses it, and the item keeps the
+// owner it has: the one that refused it may go, and the item is still drawn by its own list.
+TEST(ControlLifetime, AnItemRefusedAsHeldKeepsItsOwner)
+{
+    for (const wchar_t *offeredTo : {L"<List name=\"other\"/>", L"<Combo name=\"other\"/>"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(offeredTo)));
+        FreedMemoryWatch freed;
+        TestWindow window{200, 200};
+        const std::wstring skin = std::wstring(L"<Window><VerticalLayout name=\"home\">"
+                                               L"<List name=\"list\" height=\"100\">"
+                                               L"<ListContainerElement name=\"i0\" "
+                                               L"height=\"30\"/></List>") +
+                                  offeredTo + L"</VerticalLayout></Window>";
+        ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
+        auto *list = static_cast<CListUI *>(Named(window, L"list"));
+        CControlUI *item = Named(window, L"i0");
+        auto *other = static_cast<CContainerUI *>(Named(window, L"other"));
+        EXPECT_FALSE(other->Add(item));
+        auto *asItem = static_cast<IListItemUI *>(item->GetInterface(L"IListItem"));
+        EXPECT_EQ(static_cast<IListOwnerUI *>(list), asItem->GetOwner());
+        EXPECT_EQ(0, asItem->GetIndex());
+        Container(window, L"home")->Remove(other);
+        window.PumpPending();
+        window.PaintWindow();
+        EXPECT_EQ(item, list->GetItemAt(0));
+    }
+}
+
 // An item deleted while its combo box lends it to the open drop-down leaves the combo box too,
 // whichever way it is deleted.
 TEST(ControlLifetime, AnItemDeletedWhileLentToADropDownLeavesTheComboBox)
