@@ -332,22 +332,12 @@ void CComboUI::PaintText(HDC dc)
 
 bool CComboUI::Add(CControlUI *control)
 {
-    IListItemUI *item = ItemOf(control);
-    const int oldIndex = item != nullptr ? item->GetIndex() : -1;
-    CControlUI *const oldOwner =
-        item != nullptr ? dynamic_cast<CControlUI *>(item->GetOwner()) : nullptr;
-    if (item != nullptr) {
-        item->SetOwner(this);
-        item->SetIndex(GetCount());
-    }
-    if (!CContainerUI::AddAt(control, GetCount())) {
-        // An item held already is refused and keeps its owner and number: the owner it was
-        // given would be left pointing here when this combo box goes.
-        if (item != nullptr && item->GetOwner() == this) {
-            item->SetOwner(oldOwner);
-            item->SetIndex(oldIndex);
-        }
+    // An item held already is refused, and keeps its owner and number.
+    if (!CContainerUI::AddAt(control, GetCount()))
         return false;
+    if (IListItemUI *item = ItemOf(control)) {
+        item->SetOwner(this);
+        item->SetIndex(GetItemIndex(control));
     }
     LendItemsAgain();
     return true;

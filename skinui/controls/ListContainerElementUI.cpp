@@ -111,10 +111,11 @@ bool CListContainerElementUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI 
     return CContainerUI::DoPaint(dc, paintArea, stopControl);
 }
 
-// Null: the item left its owner, which may go before it.
+// Null: the item left its owner, which may go before it. Only the list or combo box that holds
+// the item is taken.
 void CListContainerElementUI::SetOwner(CControlUI *owner)
 {
-    m_core.owner = ListItemCore::OwnerOf(owner);
+    m_core.TakeOwner(*this, owner);
 }
 
 bool CListContainerElementUI::Select(bool select, bool takeFocus)

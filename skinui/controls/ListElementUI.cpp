@@ -100,10 +100,11 @@ bool CListElementUI::DoPaint(HDC dc, const RECT &, CControlUI *)
     return true;
 }
 
-// Null: the item left its owner, which may go before it.
+// Null: the item left its owner, which may go before it. Only the list or combo box that holds
+// the item is taken.
 void CListElementUI::SetOwner(CControlUI *owner)
 {
-    m_core.owner = ListItemCore::OwnerOf(owner);
+    m_core.TakeOwner(*this, owner);
 }
 
 bool CListElementUI::Select(bool select, bool takeFocus)

@@ -1,6 +1,7 @@
 #include "ListItemCore.h"
 
 #include "ControlState.h"
+#include "ContainerUI.h"
 #include "ControlUI.h"
 #include "GdiPainter.h"
 #include "WindowManagerUI.h"
@@ -11,6 +12,20 @@ IListOwnerUI *ListItemCore::OwnerOf(CControlUI *control)
 {
     return control != nullptr ? static_cast<IListOwnerUI *>(control->GetInterface(L"IListOwner"))
                               : nullptr;
+}
+
+bool ListItemCore::TakeOwner(CControlUI &self, CControlUI *control)
+{
+    if (control == nullptr) {
+        owner = nullptr;
+        return true;
+    }
+    IListOwnerUI *candidate = OwnerOf(control);
+    auto *items = static_cast<IContainerUI *>(control->GetInterface(L"IContainer"));
+    if (candidate == nullptr || items == nullptr || items->GetItemIndex(&self) < 0)
+        return false;
+    owner = candidate;
+    return true;
 }
 
 bool ListItemCore::Select(CControlUI &self, bool select, bool takeFocus)

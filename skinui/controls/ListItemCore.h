@@ -25,6 +25,10 @@ struct ListItemCore
     ListItemStyle *Style() const { return owner != nullptr ? owner->GetItemStyle() : nullptr; }
     // The owner interface of a control; null for null or for a control that is no owner.
     static IListOwnerUI *OwnerOf(CControlUI *control);
+    // Takes the control as the item's owner only while the control's items hold the item (its
+    // list or combo box has added it): any other would be left pointing at a list or combo box
+    // that may go first. Null always leaves the owner. False when the control was refused.
+    bool TakeOwner(CControlUI &self, CControlUI *control);
 
     // Selecting an unselected item asks the owner to make it its selection; one the owner does
     // not take (its own selection change runs) stays unselected, and false.

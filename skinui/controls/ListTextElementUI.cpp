@@ -53,8 +53,8 @@ UINT CListTextElementUI::GetBehaviorFlags() const
 void CListTextElementUI::SetOwner(CControlUI *owner)
 {
     CListLabelElementUI::SetOwner(owner);
-    m_ownerList =
-        owner != nullptr ? static_cast<IListUI *>(owner->GetInterface(L"IList")) : nullptr;
+    // The list of the owner taken, which a refused one leaves as it was.
+    m_ownerList = dynamic_cast<IListUI *>(m_core.owner);
 }
 
 const wchar_t *CListTextElementUI::GetColumnText(int column) const

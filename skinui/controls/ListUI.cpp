@@ -373,23 +373,14 @@ bool CListUI::Add(CControlUI *control)
         UpdateColumnCount();
         return added;
     }
-    IListItemUI *item = ItemOf(control);
-    const int oldIndex = item != nullptr ? item->GetIndex() : -1;
-    CControlUI *const oldOwner =
-        item != nullptr ? dynamic_cast<CControlUI *>(item->GetOwner()) : nullptr;
-    if (item != nullptr) {
+    // The body refuses an item held already, which keeps its owner and number.
+    if (!m_body->Add(control))
+        return false;
+    if (IListItemUI *item = ItemOf(control)) {
         item->SetOwner(this);
-        item->SetIndex(GetCount());
+        item->SetIndex(m_body->GetItemIndex(control));
     }
-    if (m_body->Add(control))
-        return true;
-    // The body refuses an item held already, which keeps its owner and number: the owner it
-    // was given would be left pointing here when this list goes.
-    if (item != nullptr && item->GetOwner() == this) {
-        item->SetOwner(oldOwner);
-        item->SetIndex(oldIndex);
-    }
-    return false;
+    return true;
 }
 
 bool CListUI::AddAt(CControlUI *control, int index)

@@ -6,6 +6,7 @@
 #include "DialogBuilder.h"
 #include "FreedMemoryWatch.h"
 #include "ListBodyUI.h"
+#include "ListLabelElementUI.h"
 #include "ListUI.h"
 #include "OnNotify.h"
 #include "SelfDeletingFrame.h"
@@ -395,31 +396,57 @@ TEST(ControlLifetime, AnItemLentToADropDownIsNeverBoundToTheComboBoxsWindow)
     }
 }
 
-// A list or combo box offered an item another list holds refuses it, and the item keeps the
-// owner it has: the one that refused it may go, and the item is still drawn by its own list.
-TEST(ControlLifetime, AnItemRefusedAsHeldKeepsItsOwner)
+// A list or combo box is an item's owner only while it holds the item: offered an item another
+// list holds, by Add or by the item's SetOwner, it is refused, and the item keeps its owner.
+// The one refused may go, and the item is still drawn by its own list.
+TEST(ControlLifetime, AnItemTakesNoOwnerThatDoesNotHoldIt)
 {
-    for (const wchar_t *offeredTo : {L"<List name=\"other\"/>", L"<Combo name=\"other\"/>"}) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(offeredTo)));
-        FreedMemoryWatch freed;
-        TestWindow window{200, 200};
-        const std::wstring skin = std::wstring(L"<Window><VerticalLayout name=\"home\">"
-                                               L"<List name=\"list\" height=\"100\">"
-                                               L"<ListContainerElement name=\"i0\" "
-                                               L"height=\"30\"/></List>") +
-                                  offeredTo + L"</VerticalLayout></Window>";
-        ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
-        auto *list = static_cast<CListUI *>(Named(window, L"list"));
-        CControlUI *item = Named(window, L"i0");
-        auto *other = static_cast<CContainerUI *>(Named(window, L"other"));
-        EXPECT_FALSE(other->Add(item));
-        auto *asItem = static_cast<IListItemUI *>(item->GetInterface(L"IListItem"));
-        EXPECT_EQ(static_cast<IListOwnerUI *>(list), asItem->GetOwner());
-        EXPECT_EQ(0, asItem->GetIndex());
-        Container(window, L"home")->Remove(other);
-        window.PumpPending();
-        window.PaintWindow();
-        EXPECT_EQ(item, list->GetItemAt(0));
+    const struct
+    {
+        const char *what;
+        std::function<void(CContainerUI *other, CControlUI *item)> offer;
+        bool alsoToAFreshItem;
+    } kOffers[] = {
+        {"Add", [](CContainerUI *other, CControlUI *item) { EXPECT_FALSE(other->Add(item)); },
+         false},
+        {"SetOwner",
+         [](CContainerUI *other, CControlUI *item) {
+             static_cast<IListItemUI *>(item->GetInterface(L"IListItem"))->SetOwner(other);
+         },
+         true},
+    };
+    for (const auto &offer : kOffers) {
+        for (const wchar_t *offeredTo : {L"<List name=\"other\"/>", L"<Combo name=\"other\"/>"}) {
+            SCOPED_TRACE(offer.what + (" to " + Narrow(offeredTo)));
+            FreedMemoryWatch freed;
+            TestWindow window{200, 200};
+            const std::wstring skin =
+                std::wstring(L"<Window><VerticalLayout name=\"home\">"
+                             L"<List name=\"list\" height=\"100\"><ListContainerElement "
+                             L"name=\"i0\" height=\"30\"/><ListTextElement name=\"i1\" "
+                             L"height=\"30\"/></List>") +
+                offeredTo + L"</VerticalLayout></Window>";
+            ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
+            auto *list = static_cast<CListUI *>(Named(window, L"list"));
+            auto *other = static_cast<CContainerUI *>(Named(window, L"other"));
+            auto *fresh = new CListLabelElementUI;
+            if (offer.alsoToAFreshItem)
+                offer.offer(other, fresh);
+            for (const wchar_t *name : {L"i0", L"i1"}) {
+                CControlUI *item = Named(window, name);
+                offer.offer(other, item);
+                auto *asItem = static_cast<IListItemUI *>(item->GetInterface(L"IListItem"));
+                EXPECT_EQ(static_cast<IListOwnerUI *>(list), asItem->GetOwner());
+                EXPECT_EQ(name == std::wstring(L"i0") ? 0 : 1, asItem->GetIndex());
+            }
+            EXPECT_EQ(nullptr, fresh->GetOwner()) << "an item nothing holds yet";
+            Container(window, L"home")->Add(fresh);
+            Container(window, L"home")->Remove(other);
+            window.PumpPending();
+            window.Manager().MarkNeedsLayout();
+            window.PaintWindow();
+            EXPECT_EQ(2, list->GetCount());
+        }
     }
 }
 
