@@ -5,35 +5,7 @@
 # tests is not started again. Runs that finish keep their outcome.
 # Arguments: the runner, the probe test program.
 set -uo pipefail
-wine_run=$1
-probe=$2
-
-work=$(mktemp -d)
-runner=""
-cleanup() {
-    # The runner passes the signal on to the process group the test program runs in.
-    if [ -n "$runner" ]; then
-        kill -TERM "$runner" 2>/dev/null
-        wait "$runner"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# A safety net far above the seconds a Wine program takes to start on a loaded machine.
-kBoundSeconds=300
-
-# Whether the process runs; one ended but not yet reaped runs no more.
-runs() {
-    local state
-    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
-}
+source "$(dirname "$0")/wine-run-probe-setup.sh"
 
 # Runs one test of the probe to its end; its output is kept for a failure's report.
 run_probe() {
@@ -58,6 +30,7 @@ ready_file=$work/ready
 PROBE_READY_FILE="Z:$(printf '%s' "$ready_file" | tr / '\\')" \
     "$wine_run" "$probe" --gtest_filter=Probe.WaitsToBeKilled >"$work/killed.out" 2>&1 &
 runner=$!
+runners=("$runner")
 started=$SECONDS
 until [ -s "$ready_file" ] || ! runs "$runner" ||
     [ $((SECONDS - started)) -ge "$kBoundSeconds" ]; do
@@ -79,7 +52,7 @@ if [ -s "$ready_file" ] && [ -n "$group" ] && [ -n "$program" ]; then
     else
         wait "$runner"
         status=$?
-        runner=""
+        runners=()
         [ "$status" != 0 ] || fail "killed: passed"
         grep -Eq "the test program's process \($program, wine_run_probe\.\) was ended by signal 9 \(SIGKILL\)$" \
             "$work/killed.out" || fail "killed: the signal was not named"

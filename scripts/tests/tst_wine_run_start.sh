@@ -8,30 +8,7 @@
 # start goes on; one that answers late, as on a busy machine, only delays the start.
 # Arguments: the runner, the probe test program.
 set -uo pipefail
-wine_run=$1
-probe=$2
-
-work=$(mktemp -d)
-runners=()
-helpers=()
-cleanup() {
-    # The runner passes the signal on to the process group the test program runs in.
-    for runner in "${runners[@]}"; do
-        kill -TERM "$runner" 2>/dev/null
-    done
-    for helper in "${helpers[@]}"; do
-        kill -TERM "$helper" 2>/dev/null
-    done
-    wait
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/wine-run-probe-setup.sh"
 
 # The bound of a step of the start in these runs: far above what a step of a start that goes on
 # takes on a loaded machine, so that only the provoked hang reaches it.
@@ -39,8 +16,6 @@ kStartBoundSeconds=60
 # A hung start is started twice; its report comes within both bounds and a safety net for the
 # rest of the two starts, far below ctest's limit of a Windows test (600 s).
 kReportWithinSeconds=$((2 * kStartBoundSeconds + 90))
-# A safety net far above the seconds a Wine program takes to start on a loaded machine.
-kBoundSeconds=300
 # Longer than Wine waits for the process of a desktop it starts (10 s).
 kSlowDesktopSeconds=15
 
