@@ -51,13 +51,32 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 add_library(wine_test_main STATIC ${CMAKE_SOURCE_DIR}/scripts/wine-test-main.cpp)
 target_link_libraries(wine_test_main PUBLIC gmock)
 
-# uninst_add_gtest(<name> SOURCES <files...> [LIBS <targets...>])
+# uninst_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [PARTS <part> <filter>...])
+# With PARTS, the program runs as one ctest test a part, <name>_<part>, each given the tests
+# its GoogleTest filter names, one part after another; a last part, <name>_rest, runs every test
+# no part names, so that none is left out. A part keeps far below the limit of a Windows test on
+# a busy machine where the whole program would come near it.
 function(uninst_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PARTS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE wine_test_main ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${WINE_TEST_TIMEOUT})
+    if(NOT ARG_PARTS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${WINE_TEST_TIMEOUT})
+        return()
+    endif()
+    set(named "")
+    while(ARG_PARTS)
+        list(POP_FRONT ARG_PARTS part filter)
+        add_test(NAME ${name}_${part} COMMAND ${name} --gtest_filter=${filter})
+        string(APPEND named ":${filter}")
+    endwhile()
+    string(SUBSTRING "${named}" 1 -1 named)
+    add_test(NAME ${name}_rest COMMAND ${name} --gtest_filter=-${named})
+    get_property(parts DIRECTORY PROPERTY TESTS)
+    list(FILTER parts INCLUDE REGEX "^${name}_")
+    set_tests_properties(${parts} PROPERTIES TIMEOUT ${WINE_TEST_TIMEOUT}
+                         RESOURCE_LOCK ${name})
 endfunction()
 
 # uninst_pack_skin(<package> FORMAT 7z|zip FOLDER <folder> ENTRIES <entries...>

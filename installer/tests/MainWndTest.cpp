@@ -527,10 +527,17 @@ TEST_F(UninstallWindow, TakesAProgressFloodWithoutQueueingIt)
     const long recordsBefore = UninstallEvent::LiveCount();
     long mostQueued = 0;
     ASSERT_TRUE(Click(L"uninsBtn"));
-    ASSERT_TRUE(Pump([&] {
-        mostQueued = std::max(mostQueued, UninstallEvent::LiveCount() - recordsBefore);
-        return LeftoversGone();
-    })) << "the leftovers stayed";
+    // Four megabytes through Wine's pipes take seconds here and a minute on a machine many
+    // times busier than its cores: the wait has a bound of its own, still far below the limit
+    // of the test's program.
+    const DWORD kFloodWaitMs = 300000;
+    ASSERT_TRUE(Pump(
+        [&] {
+            mostQueued = std::max(mostQueued, UninstallEvent::LiveCount() - recordsBefore);
+            return LeftoversGone();
+        },
+        kFloodWaitMs))
+        << "the leftovers stayed";
     // The latest progress, and the success behind it.
     EXPECT_LE(mostQueued, 2) << "event records queued up";
     EXPECT_EQ(Progress()->GetValue(), 77);
