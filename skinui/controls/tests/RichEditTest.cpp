@@ -559,6 +559,24 @@ TEST_F(RichEditTest, AWindowGoneBeforeItsManagerLeavesItsDCToTheNextWindow)
     }
 }
 
+// Clicked twice where it was clicked before, past a lone tab, Wine's text services select a
+// "word" beyond the end of the text, and the caret moved from there reads a null pointer.
+TEST_F(RichEditTest, ClickingTwicePastALoneTabKeepsTheSelectionInTheText)
+{
+    CRichEditUI *edit = Edit({{L"wanttab", L"true"}});
+    edit->SetPos(RECT{120, 30, 190, 70});
+    window->Click(155, 50);
+    window->KeyDown(VK_TAB);
+    window->Char(L'\t');
+    window->Click(155, 50);
+    ASSERT_EQ(Text(edit), L"\t");
+    const CHARRANGE clicked = Selection(edit);
+    ASSERT_LE(clicked.cpMin, 1) << "the selection starts within the text";
+    window->KeyDown(VK_RIGHT);
+    window->Char(L'x');
+    EXPECT_EQ(Text(edit), L"\tx");
+}
+
 TEST_F(RichEditTest, SkinElementMakesABoxWithItsAttributes)
 {
     delete root;
