@@ -437,6 +437,8 @@ LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, 
 
     LRESULT result = 0;
     const HRESULT answer = TxSendMessage(message, wParam, lParam, &result);
+    if (!taken())
+        KeepSelectionInText();
     if (taken()) {
         handled = true;
         return result;
@@ -445,6 +447,17 @@ LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, 
         (mouse && m_host->IsCaptured()))
         handled = handles;
     return result;
+}
+
+void CRichEditUI::KeepSelectionInText()
+{
+    CHARRANGE selection = {0, 0};
+    TxSendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection), nullptr);
+    GETTEXTLENGTHEX request = {GTL_DEFAULT, kUnicodeCodePage};
+    LRESULT length = 0;
+    TxSendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0, &length);
+    if (selection.cpMin > length)
+        TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection), nullptr);
 }
 
 // The input method writes at the caret, in the control's font.

@@ -95,6 +95,10 @@ private:
     void BlinkCaret();
     void DrawCaret(HDC dc);
     LRESULT PlaceComposition();
+    // Wine's text services can leave the selection past the end of the text (a double click
+    // beyond a lone tab selects a "word" there), and move the caret from it into a null
+    // read: the same selection set again is put back within the text.
+    void KeepSelectionInText();
     bool IsMouseForUs(UINT message, LPARAM lParam) const;
     POINT MousePoint(UINT message, LPARAM lParam) const;
 

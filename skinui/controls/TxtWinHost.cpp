@@ -115,10 +115,8 @@ HWND CTxtWinHost::Window() const
 HDC CTxtWinHost::MeasuringDC() const
 {
     CWindowManagerUI *manager = m_owner->GetManager();
-    if (manager != nullptr && manager->GetPaintDC() != nullptr &&
-        IsWindow(manager->GetPaintWindow()))
-        return manager->GetPaintDC();
-    return m_screenDC.Get();
+    HDC windowDC = manager != nullptr ? manager->GetPaintDC() : nullptr;
+    return windowDC != nullptr ? windowDC : m_screenDC.Get();
 }
 
 int CTxtWinHost::PixelsPerInchY() const

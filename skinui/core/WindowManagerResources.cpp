@@ -122,11 +122,12 @@ void CWindowManagerUI::DeleteFonts(CStringKeyedMap &fonts)
 
 void CWindowManagerUI::MeasureFont(FontEntry *entry)
 {
-    if (!entry || !m_paintDC || !entry->font)
+    HDC dc = GetPaintDC();
+    if (!entry || !dc || !entry->font)
         return;
-    HGDIOBJ previous = SelectObject(m_paintDC, entry->font);
-    GetTextMetricsW(m_paintDC, &entry->metrics);
-    SelectObject(m_paintDC, previous);
+    HGDIOBJ previous = SelectObject(dc, entry->font);
+    GetTextMetricsW(dc, &entry->metrics);
+    SelectObject(dc, previous);
 }
 
 CStringKeyedMap &CWindowManagerUI::FontMapFor(bool shared)

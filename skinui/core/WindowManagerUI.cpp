@@ -109,13 +109,26 @@ void CWindowManagerUI::Init(HWND window, const wchar_t *name)
         return;
     // Moving to another window gives back the old window's DC and keeps the manager listed
     // once, so the process-wide list never holds a manager twice.
-    if (m_paintWindow && m_paintDC)
-        ReleaseDC(m_paintWindow, m_paintDC);
+    ReleasePaintDC();
     m_paintWindow = window;
     m_paintDC = window ? GetDC(window) : nullptr;
     CPointerArray &managers = ManagerProcessState::Get().managers;
     if (managers.Find(this) < 0)
         managers.Add(this);
+}
+
+HDC CWindowManagerUI::GetPaintDC() const
+{
+    return m_paintDC && IsWindow(m_paintWindow) ? m_paintDC : nullptr;
+}
+
+// A window destroyed gives its DC back to the system itself, which hands the same DC to the
+// next window that asks: released again here, it would be taken from that window.
+void CWindowManagerUI::ReleasePaintDC()
+{
+    if (m_paintDC && IsWindow(m_paintWindow))
+        ReleaseDC(m_paintWindow, m_paintDC);
+    m_paintDC = nullptr;
 }
 
 CWindowManagerUI::~CWindowManagerUI()
@@ -151,8 +164,7 @@ void CWindowManagerUI::Dismantle()
     if (m_tooltipWindow)
         DestroyWindow(m_tooltipWindow);
     DeleteSurfaces();
-    if (m_paintDC)
-        ReleaseDC(m_paintWindow, m_paintDC);
+    ReleasePaintDC();
     CPointerArray &managers = ManagerProcessState::Get().managers;
     RemoveFirst(managers, this);
 }

@@ -109,7 +109,9 @@ public:
     CControlUI *GetRoot() const { return m_root; }
     CControlUI *GetFocus() const { return m_focus; }
     HWND GetPaintWindow() const { return m_paintWindow; }
-    HDC GetPaintDC() const { return m_paintDC; }
+    // The window's DC; null once the window is gone, as the system has then taken it back
+    // and may have handed it to another window.
+    HDC GetPaintDC() const;
     HBITMAP GetOffscreenBitmap() const { return m_offscreenBitmap; }
     POINT GetMousePos() const { return m_mousePoint; }
     bool IsLayered() const { return m_layered; }
@@ -309,6 +311,7 @@ private:
     void DeleteDelayedCleanups();
     // What the destructor does, under a frame of its own: the controls wait for its end.
     void Dismantle();
+    void ReleasePaintDC();
     void EndNativeWindows();
     void ForgetFromLists(CControlUI *control);
     void ForgetFromOptionGroups(CControlUI *control);

@@ -517,6 +517,66 @@ TEST_F(RichEditTest, ABoxWithoutAWindowIsLaidOutOnARealDC)
     }
 }
 
+// A window may go before its manager: the window object is deleted later, or the manager is
+// moved to another window. The system takes the DC of a window it destroys back itself and
+// hands it to the next window that asks; a manager that released it once more then took it
+// from that window, whose rich edit divided by the zero device caps of a DC given back.
+TEST_F(RichEditTest, AWindowGoneBeforeItsManagerLeavesItsDCToTheNextWindow)
+{
+    for (const char *manager : {"deleted", "moved to another window"}) {
+        SCOPED_TRACE(manager);
+        auto gone = std::make_unique<TestWindow>(kWidth, kHeight);
+        HDC given = gone->Manager().GetPaintDC();
+        ASSERT_NE(nullptr, given);
+        DestroyWindow(gone->Handle());
+        EXPECT_EQ(nullptr, gone->Manager().GetPaintDC()) << "the DC is no longer the window's";
+
+        // The windows that ask next get the DCs given back, in an order of the system's own.
+        std::vector<std::unique_ptr<TestWindow>> next;
+        const size_t kEnoughWindows = 200;
+        while (next.size() < kEnoughWindows &&
+               (next.empty() || next.back()->Manager().GetPaintDC() != given))
+            next.push_back(std::make_unique<TestWindow>(kWidth, kHeight));
+        ASSERT_EQ(given, next.back()->Manager().GetPaintDC());
+        TestWindow &holder = *next.back();
+
+        TestWindow elsewhere(kWidth, kHeight);
+        if (std::string(manager) == "deleted")
+            gone.reset();
+        else
+            gone->Manager().Init(elsewhere.Handle(), L"elsewhere");
+        ASSERT_GT(GetDeviceCaps(given, LOGPIXELSY), 0);
+
+        auto *box = new CContainerUI;
+        auto *edit = new CRichEditUI;
+        box->Add(edit);
+        holder.Attach(box);
+        ASSERT_NE(nullptr, edit->GetTextHost());
+        holder.Click(kWidth / 2, kHeight / 2);
+        holder.Char(L'x');
+        EXPECT_EQ(Text(edit), L"x");
+        gone.reset();
+    }
+}
+
+// Clicked twice where it was clicked before, past a lone tab, Wine's text services select a
+// "word" beyond the end of the text, and the caret moved from there reads a null pointer.
+TEST_F(RichEditTest, ClickingTwicePastALoneTabKeepsTheSelectionInTheText)
+{
+    CRichEditUI *edit = Edit({{L"wanttab", L"true"}});
+    edit->SetPos(RECT{120, 30, 190, 70});
+    window->Click(155, 50);
+    window->KeyDown(VK_TAB);
+    window->Char(L'\t');
+    window->Click(155, 50);
+    ASSERT_EQ(Text(edit), L"\t");
+    const CHARRANGE clicked = Selection(edit);
+    ASSERT_LE(clicked.cpMin, 1) << "the selection starts within the text";
+    window->KeyDown(VK_RIGHT);
+    window->Char(L'x');
+    EXPECT_EQ(Text(edit), L"\tx");
+}
+
 TEST_F(RichEditTest, SkinElementMakesABoxWithItsAttributes)
 {
     delete root;
