@@ -1468,110 +1468,82 @@ TEST(ControlLifetime, AnInitListenerThatRemovesItsOwnControlLeavesItOut)
     }
 }
 
-// An init listener that takes its own control away while the control's container joins a
-// window: the siblings after it still join, are bound and found by their names.
-TEST(ControlLifetime, AnInitListenerThatTakesAwayItsControlLeavesItsSiblingsBound)
+// An init listener that, while a tree joins a window, takes away either its own control (the
+// siblings after it still join, are bound and found by their names) or the top of the tree
+// (nothing of the tree stays bound to the window or is found by its name).
+TEST(ControlLifetime, AnInitListenerThatTakesAwayPartOfAJoiningTreeLeavesTheRestRightlyBound)
 {
     struct TakeAway
     {
         const char *what;
-        std::function<void(CContainerUI *group, CControlUI *first)> run;
+        bool handsBack;
+        std::function<void(CContainerUI *holder, CControlUI *taken)> run;
     };
     const TakeAway kWays[] = {
-        {"Delete", [](CContainerUI *, CControlUI *first) { first->Delete(); }},
-        {"the delete operator", [](CContainerUI *, CControlUI *first) { delete first; }},
-        {"Remove(control)", [](CContainerUI *group, CControlUI *first) { group->Remove(first); }},
-        {"Remove(control, true)",
-         [](CContainerUI *group, CControlUI *first) { group->Remove(first, true); }},
+        {"Delete", false, [](CContainerUI *, CControlUI *taken) { taken->Delete(); }},
+        {"the delete operator", false, [](CContainerUI *, CControlUI *taken) { delete taken; }},
+        {"Remove(control)", false,
+         [](CContainerUI *holder, CControlUI *taken) { holder->Remove(taken); }},
+        {"Remove(control, true)", true,
+         [](CContainerUI *holder, CControlUI *taken) { holder->Remove(taken, true); }},
     };
-    for (const TakeAway &way : kWays) {
-        SCOPED_TRACE(way.what);
-        FreedMemoryWatch freed;
-        TestWindow window{200, 100};
-        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
-        auto *group = new CVerticalLayoutUI;
-        CControlUI *first = new CButtonUI;
-        group->Add(first);
-        std::vector<CControlUI *> siblings;
-        for (const wchar_t *name : {L"second", L"third"}) {
-            siblings.push_back(new CButtonUI);
-            siblings.back()->SetName(name);
-            group->Add(siblings.back());
+    for (const bool takesTheTop : {false, true}) {
+        for (const TakeAway &way : kWays) {
+            SCOPED_TRACE(std::string(way.what) + (takesTheTop ? " of the top" : " of itself"));
+            FreedMemoryWatch freed;
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+            CContainerUI *home = Container(window, L"home");
+            auto *group = new CVerticalLayoutUI;
+            group->SetName(L"group");
+            CControlUI *first = new CButtonUI;
+            group->Add(first);
+            std::vector<CControlUI *> later;
+            for (const wchar_t *name : {L"second", L"third"}) {
+                later.push_back(new CButtonUI);
+                later.back()->SetName(name);
+                group->Add(later.back());
+            }
+            int inits = 0;
+            Listener takeAway([&](void *) {
+                if (inits++ == 0) {
+                    if (takesTheTop)
+                        way.run(home, group);
+                    else
+                        way.run(group, first);
+                }
+                return true;
+            });
+            first->InitListeners.Add(takeAway.Delegate());
+            const bool added = home->Add(group);
+            if (!takesTheTop) {
+                EXPECT_TRUE(added);
+                EXPECT_EQ(2, group->GetCount());
+                for (CControlUI *sibling : later) {
+                    EXPECT_EQ(&window.Manager(), sibling->GetManager());
+                    EXPECT_TRUE(window.Manager().Holds(sibling));
+                    EXPECT_EQ(sibling, Named(window, sibling->GetName().GetData()));
+                }
+            } else {
+                EXPECT_FALSE(added);
+                EXPECT_EQ(2, home->GetCount());
+                for (const wchar_t *name : {L"group", L"second", L"third"})
+                    EXPECT_EQ(nullptr, Named(window, name))
+                        << testing::PrintToString(std::wstring(name));
+                if (way.handsBack) {
+                    EXPECT_EQ(nullptr, group->GetManager());
+                    EXPECT_EQ(nullptr, group->GetParent());
+                    for (CControlUI *control : later)
+                        EXPECT_FALSE(window.Manager().Holds(control));
+                    EXPECT_TRUE(home->Add(group)) << "added again";
+                    EXPECT_EQ(later.back(), Named(window, L"third"));
+                }
+            }
+            window.PumpPending();
+            window.PaintWindow();
+            if (way.handsBack && !takesTheTop)
+                first->Delete();
         }
-        int inits = 0;
-        Listener takeAway([&](void *) {
-            if (inits++ == 0)
-                way.run(group, first);
-            return true;
-        });
-        first->InitListeners.Add(takeAway.Delegate());
-        ASSERT_TRUE(Container(window, L"home")->Add(group));
-        EXPECT_EQ(2, group->GetCount());
-        for (CControlUI *sibling : siblings) {
-            EXPECT_EQ(&window.Manager(), sibling->GetManager());
-            EXPECT_TRUE(window.Manager().Holds(sibling));
-            EXPECT_EQ(sibling, Named(window, sibling->GetName().GetData()));
-        }
-        window.PumpPending();
-        window.PaintWindow();
-        if (std::string(way.what) == "Remove(control, true)")
-            first->Delete();
-    }
-}
-
-// An init listener of a control deep in a tree that takes that tree's top away while the top
-// joins a window: nothing of the tree stays bound to the window or is found by its name.
-TEST(ControlLifetime, AnInitListenerThatTakesAwayTheJoiningTreeLeavesNoneOfItBound)
-{
-    struct TakeAway
-    {
-        const char *what;
-        std::function<void(CContainerUI *home, CContainerUI *group)> run;
-    };
-    const TakeAway kWays[] = {
-        {"Delete", [](CContainerUI *, CContainerUI *group) { group->Delete(); }},
-        {"the delete operator", [](CContainerUI *, CContainerUI *group) { delete group; }},
-        {"Remove(control)", [](CContainerUI *home, CContainerUI *group) { home->Remove(group); }},
-        {"Remove(control, true)",
-         [](CContainerUI *home, CContainerUI *group) { home->Remove(group, true); }},
-    };
-    for (const TakeAway &way : kWays) {
-        SCOPED_TRACE(way.what);
-        FreedMemoryWatch freed;
-        TestWindow window{200, 100};
-        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
-        CContainerUI *home = Container(window, L"home");
-        auto *group = new CVerticalLayoutUI;
-        group->SetName(L"group");
-        CControlUI *first = new CButtonUI;
-        group->Add(first);
-        std::vector<CControlUI *> later;
-        for (const wchar_t *name : {L"second", L"third"}) {
-            later.push_back(new CButtonUI);
-            later.back()->SetName(name);
-            group->Add(later.back());
-        }
-        int inits = 0;
-        Listener takeAway([&](void *) {
-            if (inits++ == 0)
-                way.run(home, group);
-            return true;
-        });
-        first->InitListeners.Add(takeAway.Delegate());
-        EXPECT_FALSE(home->Add(group));
-        EXPECT_EQ(2, home->GetCount());
-        for (const wchar_t *name : {L"group", L"second", L"third"})
-            EXPECT_EQ(nullptr, Named(window, name)) << testing::PrintToString(std::wstring(name));
-        if (std::string(way.what) == "Remove(control, true)") {
-            EXPECT_EQ(nullptr, group->GetManager());
-            EXPECT_EQ(nullptr, group->GetParent());
-            for (CControlUI *control : later)
-                EXPECT_FALSE(window.Manager().Holds(control));
-            EXPECT_TRUE(home->Add(group)) << "added again";
-            EXPECT_EQ(later.back(), Named(window, L"third"));
-        }
-        window.PumpPending();
-        window.PaintWindow();
     }
 }
 
