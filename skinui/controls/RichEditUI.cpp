@@ -200,8 +200,13 @@ HRESULT CRichEditUI::TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         }
     }
     LRESULT ignored = 0;
-    return m_host->GetTextServices()->TxSendMessage(message, wParam, lParam,
-                                                    result != nullptr ? result : &ignored);
+    CControlUI::LifeCheck life(this);
+    const HRESULT answer = m_host->GetTextServices()->TxSendMessage(
+        message, wParam, lParam, result != nullptr ? result : &ignored);
+    // After every message, whoever sent it: the window's input or the application itself.
+    if (!life.IsGone() && m_host != nullptr)
+        KeepSelectionInText();
+    return answer;
 }
 
 void CRichEditUI::SendReturn()
@@ -437,8 +442,6 @@ LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, 
 
     LRESULT result = 0;
     const HRESULT answer = TxSendMessage(message, wParam, lParam, &result);
-    if (!taken())
-        KeepSelectionInText();
     if (taken()) {
         handled = true;
         return result;
@@ -451,13 +454,15 @@ LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, 
 
 void CRichEditUI::KeepSelectionInText()
 {
+    ITextServices *services = m_host->GetTextServices();
     CHARRANGE selection = {0, 0};
-    TxSendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection), nullptr);
+    LRESULT ignored = 0;
+    services->TxSendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection), &ignored);
     GETTEXTLENGTHEX request = {GTL_DEFAULT, kUnicodeCodePage};
     LRESULT length = 0;
-    TxSendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0, &length);
+    services->TxSendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0, &length);
     if (selection.cpMin > length)
-        TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection), nullptr);
+        services->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection), &ignored);
 }
 
 // The input method writes at the caret, in the control's font.

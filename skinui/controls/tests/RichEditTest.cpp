@@ -560,21 +560,33 @@ TEST_F(RichEditTest, AWindowGoneBeforeItsManagerLeavesItsDCToTheNextWindow)
 }
 
 // Clicked twice where it was clicked before, past a lone tab, Wine's text services select a
-// "word" beyond the end of the text, and the caret moved from there reads a null pointer.
+// "word" beyond the end of the text, and the caret moved from there reads a null pointer:
+// whether the clicks come through the window or the application hands them to TxSendMessage.
 TEST_F(RichEditTest, ClickingTwicePastALoneTabKeepsTheSelectionInTheText)
 {
-    CRichEditUI *edit = Edit({{L"wanttab", L"true"}});
-    edit->SetPos(RECT{120, 30, 190, 70});
-    window->Click(155, 50);
-    window->KeyDown(VK_TAB);
-    window->Char(L'\t');
-    window->Click(155, 50);
-    ASSERT_EQ(Text(edit), L"\t");
-    const CHARRANGE clicked = Selection(edit);
-    ASSERT_LE(clicked.cpMin, 1) << "the selection starts within the text";
-    window->KeyDown(VK_RIGHT);
-    window->Char(L'x');
-    EXPECT_EQ(Text(edit), L"\tx");
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "TxSendMessage" : "the window's input");
+        CRichEditUI *edit = Edit({{L"wanttab", L"true"}});
+        edit->SetPos(RECT{120, 30, 190, 70});
+        window->Click(155, 50);
+        window->KeyDown(VK_TAB);
+        window->Char(L'\t');
+        if (handedOver) {
+            const LPARAM point = MAKELPARAM(155, 50);
+            for (UINT message : {WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+                edit->TxSendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, point,
+                                    nullptr);
+        } else {
+            window->Click(155, 50);
+        }
+        ASSERT_EQ(Text(edit), L"\t");
+        const CHARRANGE clicked = Selection(edit);
+        ASSERT_LE(clicked.cpMin, 1) << "the selection starts within the text";
+        window->KeyDown(VK_RIGHT);
+        window->Char(L'x');
+        EXPECT_EQ(Text(edit), L"\tx");
+        FreshWindow();
+    }
 }
 
 TEST_F(RichEditTest, SkinElementMakesABoxWithItsAttributes)
