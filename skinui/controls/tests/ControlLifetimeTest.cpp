@@ -450,35 +450,76 @@ TEST(ControlLifetime, AnItemTakesNoOwnerThatDoesNotHoldIt)
     }
 }
 
-// An item deleted while its combo box lends it to the open drop-down leaves the combo box too,
-// whichever way it is deleted.
-TEST(ControlLifetime, AnItemDeletedWhileLentToADropDownLeavesTheComboBox)
+// An item taken away while its combo box lends it to the open drop-down leaves the combo box
+// too, whichever way it goes and whatever it is (a list item, or any other control the combo
+// box holds, which only its parent, the drop-down's body, knows): deleted, or taken out of
+// the body it is lent to.
+TEST(ControlLifetime, AnItemTakenAwayWhileLentToADropDownLeavesTheComboBox)
 {
-    for (const bool byOperator : {false, true}) {
-        SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
-        FreedMemoryWatch freed;
-        TestWindow window{200, 200};
-        ASSERT_NE(nullptr,
-                  window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" height=\"30\">"
-                                    L"<ListLabelElement name=\"ci\" text=\"x\" height=\"20\"/>"
-                                    L"<ListLabelElement name=\"cj\" text=\"y\" height=\"20\"/>"
-                                    L"</Combo></VerticalLayout></Window>"));
-        window.Show();
-        window.PaintWindow();
-        auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
-        CControlUI *item = Named(window, L"ci");
-        window.Click(20, 15);
-        ASSERT_NE(nullptr, combo->GetDropDown());
-        if (byOperator)
-            delete item;
-        else
-            item->Delete();
-        EXPECT_EQ(1, combo->GetCount());
-        EXPECT_NE(item, combo->GetItemAt(0));
-        SendMessageW(combo->GetDropDown()->GetHWND(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
-        window.PaintWindow();
-        EXPECT_FALSE(freed.Contains(combo->GetItemAt(0)));
+    const struct
+    {
+        const char *what;
+        std::function<void(CControlUI *item)> takeAway;
+        // Whether it is handed back rather than freed, and whether its sibling goes with it.
+        bool handedBack;
+        bool siblingGoes;
+    } kWays[] = {
+        {"Delete", [](CControlUI *item) { item->Delete(); }, false, false},
+        {"the delete operator", [](CControlUI *item) { delete item; }, false, false},
+        {"Remove from its parent",
+         [](CControlUI *item) {
+             EXPECT_TRUE(static_cast<CContainerUI *>(item->GetParent())->Remove(item));
+         },
+         false, false},
+        {"Remove from its parent, handed back",
+         [](CControlUI *item) {
+             EXPECT_TRUE(static_cast<CContainerUI *>(item->GetParent())->Remove(item, true));
+         },
+         true, false},
+        {"RemoveAt of its parent",
+         [](CControlUI *item) {
+             EXPECT_TRUE(static_cast<CContainerUI *>(item->GetParent())->RemoveAt(0));
+         },
+         false, false},
+        {"RemoveAll of its parent",
+         [](CControlUI *item) { static_cast<CContainerUI *>(item->GetParent())->RemoveAll(); },
+         false, true},
+    };
+    for (const wchar_t *kind : {L"ListLabelElement", L"Option"}) {
+        for (const auto &way : kWays) {
+            SCOPED_TRACE(Narrow(kind) + ", " + way.what);
+            FreedMemoryWatch freed;
+            TestWindow window{200, 200};
+            const std::wstring skin =
+                std::wstring(L"<Window><VerticalLayout><Combo name=\"c\" height=\"30\"><") + kind +
+                L" name=\"ci\" text=\"x\" height=\"20\"/><" + kind +
+                L" name=\"cj\" text=\"y\" height=\"20\"/></Combo></VerticalLayout></Window>";
+            ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
+            window.Show();
+            window.PaintWindow();
+            auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+            CControlUI *item = Named(window, L"ci");
+            window.Click(20, 15);
+            ASSERT_NE(nullptr, combo->GetDropDown());
+            ASSERT_NE(nullptr, item->GetParent());
+            way.takeAway(item);
+            EXPECT_EQ(way.siblingGoes ? 0 : 1, combo->GetCount());
+            // The item may be freed: only its address is compared.
+            for (int i = 0; i < combo->GetCount(); ++i)
+                EXPECT_NE(item, combo->GetItemAt(i));
+            if (way.handedBack) {
+                EXPECT_EQ(nullptr, item->GetParent());
+                EXPECT_EQ(nullptr, item->GetManager());
+            }
+            SendMessageW(combo->GetDropDown()->GetHWND(), WM_CLOSE, 0, 0);
+            ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
+            window.Manager().MarkNeedsLayout();
+            window.PaintWindow();
+            if (!way.siblingGoes)
+                EXPECT_FALSE(freed.Contains(combo->GetItemAt(0)));
+            if (way.handedBack)
+                delete item;
+        }
     }
 }
 
