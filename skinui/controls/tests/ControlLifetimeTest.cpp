@@ -1286,6 +1286,53 @@ TEST(ControlLifetime, AControlDeletedWhileItOpensItsNativeWindowLetsTheOpeningFi
     }
 }
 
+// A handler that the opening of a native child window reaches (a filter of the window's focus
+// loss, as the child takes the focus) takes the control out of its window, or moves it within
+// the window: the control, whose own handling of the focus goes on, shows no focus the window
+// does not give it.
+TEST(ControlLifetime, AControlTakenAwayWhileItOpensItsNativeWindowShowsNoFocus)
+{
+    for (const wchar_t *name : {L"edit", L"date"}) {
+        for (const bool handedBack : {true, false}) {
+            SCOPED_TRACE(wcscmp(name, L"edit") == 0 ? "an edit box" : "a date picker");
+            SCOPED_TRACE(handedBack ? "handed back" : "moved within the window");
+            FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                                 L"<Edit name=\"edit\" height=\"30\"/>"
+                                                 L"<DateTime name=\"date\" height=\"30\"/>"
+                                                 L"</VerticalLayout></Window>"));
+            window.Show();
+            window.PaintWindow();
+            CControlUI *control = Named(window, name);
+            ASSERT_NE(nullptr, control);
+            CContainerUI *home = Container(window, L"home");
+            ::SetFocus(window.Handle());
+            int taken = 0;
+            {
+                OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
+                    if (taken > 0)
+                        return;
+                    ++taken;
+                    EXPECT_TRUE(home->Remove(control, true));
+                    if (!handedBack)
+                        EXPECT_TRUE(home->Add(control));
+                });
+                control->SetFocus();
+            }
+            EXPECT_EQ(1, taken);
+            EXPECT_EQ(handedBack ? nullptr : &window.Manager(), control->GetManager());
+            EXPECT_EQ(window.Manager().GetFocus() == control, control->IsFocused());
+            if (handedBack)
+                EXPECT_FALSE(control->IsFocused());
+            window.PumpPending();
+            window.PaintWindow();
+            if (handedBack)
+                delete control;
+        }
+    }
+}
+
 // The combo box's window moves the focus onto an item lent to the open drop-down (an arrow
 // key in the combo box's face), and the item's focus handler closes the drop-down: the
 // drop-down's manager, whose focus change is still running, lives until it is over.
