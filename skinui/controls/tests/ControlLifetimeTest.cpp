@@ -515,8 +515,9 @@ TEST(ControlLifetime, AnItemTakenAwayWhileLentToADropDownLeavesTheComboBox)
             ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
             window.Manager().MarkNeedsLayout();
             window.PaintWindow();
-            if (!way.siblingGoes)
+            if (!way.siblingGoes) {
                 EXPECT_FALSE(freed.Contains(combo->GetItemAt(0)));
+            }
             if (way.handedBack)
                 delete item;
         }
@@ -1315,16 +1316,18 @@ TEST(ControlLifetime, AControlTakenAwayWhileItOpensItsNativeWindowShowsNoFocus)
                         return;
                     ++taken;
                     EXPECT_TRUE(home->Remove(control, true));
-                    if (!handedBack)
+                    if (!handedBack) {
                         EXPECT_TRUE(home->Add(control));
+                    }
                 });
                 control->SetFocus();
             }
             EXPECT_EQ(1, taken);
             EXPECT_EQ(handedBack ? nullptr : &window.Manager(), control->GetManager());
             EXPECT_EQ(window.Manager().GetFocus() == control, control->IsFocused());
-            if (handedBack)
+            if (handedBack) {
                 EXPECT_FALSE(control->IsFocused());
+            }
             window.PumpPending();
             window.PaintWindow();
             if (handedBack)
