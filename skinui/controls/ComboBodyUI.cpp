@@ -25,6 +25,30 @@ bool CComboBodyUI::AddAt(CControlUI *control, int index)
     return BindAndInsert(control, index);
 }
 
+bool CComboBodyUI::Remove(CControlUI *control, bool doNotDelete)
+{
+    if (GetItemIndex(control) < 0)
+        return false;
+    return m_owner->Remove(control, doNotDelete);
+}
+
+bool CComboBodyUI::RemoveAt(int index, bool doNotDelete)
+{
+    CControlUI *control = GetItemAt(index);
+    return control != nullptr && Remove(control, doNotDelete);
+}
+
+void CComboBodyUI::RemoveAll()
+{
+    if (GetCount() > 0)
+        m_owner->RemoveAll();
+}
+
+void CComboBodyUI::LetGoOfItems()
+{
+    CVerticalLayoutUI::RemoveAll();
+}
+
 bool CComboBodyUI::DoPaint(HDC dc, const RECT &paintArea, CControlUI *stopControl)
 {
     return CListBodyUI::PaintItems(*this, m_owner != nullptr ? m_owner->GetItemStyle() : nullptr,

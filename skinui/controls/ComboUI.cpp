@@ -384,7 +384,7 @@ void CComboUI::RemoveAll()
     FrameScope frames;
     m_curSel = -1;
     if (m_window != nullptr && m_window->GetBody() != nullptr)
-        m_window->GetBody()->RemoveAll(); // it does not delete what it borrowed
+        m_window->GetBody()->LetGoOfItems();
     CContainerUI::RemoveAll();
 }
 

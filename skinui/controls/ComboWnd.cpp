@@ -120,7 +120,7 @@ void CComboWnd::ShowItems(const CControlUI *leaving)
 {
     if (m_body == nullptr || m_itemsHandedBack)
         return;
-    m_body->RemoveAll();
+    m_body->LetGoOfItems();
     for (int i = 0; i < m_combo->GetCount(); ++i)
         if (m_combo->GetItemAt(i) != leaving)
             m_body->Add(m_combo->GetItemAt(i));
@@ -177,7 +177,7 @@ void CComboWnd::HandBackItems()
         return;
     m_itemsHandedBack = true;
     if (m_body != nullptr)
-        m_body->RemoveAll();
+        m_body->LetGoOfItems();
     m_combo->SetManager(m_combo->GetManager(), m_combo->GetParent(), false);
     m_combo->SetPos(m_combo->IsFloat() ? m_combo->GetRelativePos() : m_combo->GetPos());
 }

@@ -825,8 +825,15 @@ void CControlUI::Event(ControlEvent &event)
     if (EventListeners && !EventListeners.Invoke(&event))
         return;
     // A listener may have deleted the control, or taken it out of its window.
-    if (!life.IsGone() && m_manager == manager)
-        DoEvent(event);
+    if (life.IsGone() || m_manager != manager)
+        return;
+    DoEvent(event);
+    // What its own handling of the focus reached (a native window it opened, a handler that
+    // took it out of its window or gave the focus on) may have left the window's focus
+    // elsewhere: the control shows no focus its window does not give it.
+    if (event.type == EventSetFocus && !life.IsGone() &&
+        (m_manager == nullptr || m_manager->GetFocus() != this))
+        m_focused = false;
 }
 
 void CControlUI::DoEvent(ControlEvent &event)

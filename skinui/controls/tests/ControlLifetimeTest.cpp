@@ -450,35 +450,77 @@ TEST(ControlLifetime, AnItemTakesNoOwnerThatDoesNotHoldIt)
     }
 }
 
-// An item deleted while its combo box lends it to the open drop-down leaves the combo box too,
-// whichever way it is deleted.
-TEST(ControlLifetime, AnItemDeletedWhileLentToADropDownLeavesTheComboBox)
+// An item taken away while its combo box lends it to the open drop-down leaves the combo box
+// too, whichever way it goes and whatever it is (a list item, or any other control the combo
+// box holds, which only its parent, the drop-down's body, knows): deleted, or taken out of
+// the body it is lent to.
+TEST(ControlLifetime, AnItemTakenAwayWhileLentToADropDownLeavesTheComboBox)
 {
-    for (const bool byOperator : {false, true}) {
-        SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
-        FreedMemoryWatch freed;
-        TestWindow window{200, 200};
-        ASSERT_NE(nullptr,
-                  window.AttachSkin(L"<Window><VerticalLayout><Combo name=\"c\" height=\"30\">"
-                                    L"<ListLabelElement name=\"ci\" text=\"x\" height=\"20\"/>"
-                                    L"<ListLabelElement name=\"cj\" text=\"y\" height=\"20\"/>"
-                                    L"</Combo></VerticalLayout></Window>"));
-        window.Show();
-        window.PaintWindow();
-        auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
-        CControlUI *item = Named(window, L"ci");
-        window.Click(20, 15);
-        ASSERT_NE(nullptr, combo->GetDropDown());
-        if (byOperator)
-            delete item;
-        else
-            item->Delete();
-        EXPECT_EQ(1, combo->GetCount());
-        EXPECT_NE(item, combo->GetItemAt(0));
-        SendMessageW(combo->GetDropDown()->GetHWND(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
-        window.PaintWindow();
-        EXPECT_FALSE(freed.Contains(combo->GetItemAt(0)));
+    const struct
+    {
+        const char *what;
+        std::function<void(CControlUI *item)> takeAway;
+        // Whether it is handed back rather than freed, and whether its sibling goes with it.
+        bool handedBack;
+        bool siblingGoes;
+    } kWays[] = {
+        {"Delete", [](CControlUI *item) { item->Delete(); }, false, false},
+        {"the delete operator", [](CControlUI *item) { delete item; }, false, false},
+        {"Remove from its parent",
+         [](CControlUI *item) {
+             EXPECT_TRUE(static_cast<CContainerUI *>(item->GetParent())->Remove(item));
+         },
+         false, false},
+        {"Remove from its parent, handed back",
+         [](CControlUI *item) {
+             EXPECT_TRUE(static_cast<CContainerUI *>(item->GetParent())->Remove(item, true));
+         },
+         true, false},
+        {"RemoveAt of its parent",
+         [](CControlUI *item) {
+             EXPECT_TRUE(static_cast<CContainerUI *>(item->GetParent())->RemoveAt(0));
+         },
+         false, false},
+        {"RemoveAll of its parent",
+         [](CControlUI *item) { static_cast<CContainerUI *>(item->GetParent())->RemoveAll(); },
+         false, true},
+    };
+    for (const wchar_t *kind : {L"ListLabelElement", L"Option"}) {
+        for (const auto &way : kWays) {
+            SCOPED_TRACE(Narrow(kind) + ", " + way.what);
+            FreedMemoryWatch freed;
+            TestWindow window{200, 200};
+            const std::wstring skin =
+                std::wstring(L"<Window><VerticalLayout><Combo name=\"c\" height=\"30\"><") + kind +
+                L" name=\"ci\" text=\"x\" height=\"20\"/><" + kind +
+                L" name=\"cj\" text=\"y\" height=\"20\"/></Combo></VerticalLayout></Window>";
+            ASSERT_NE(nullptr, window.AttachSkin(skin.c_str()));
+            window.Show();
+            window.PaintWindow();
+            auto *combo = static_cast<CComboUI *>(Named(window, L"c"));
+            CControlUI *item = Named(window, L"ci");
+            window.Click(20, 15);
+            ASSERT_NE(nullptr, combo->GetDropDown());
+            ASSERT_NE(nullptr, item->GetParent());
+            way.takeAway(item);
+            EXPECT_EQ(way.siblingGoes ? 0 : 1, combo->GetCount());
+            // The item may be freed: only its address is compared.
+            for (int i = 0; i < combo->GetCount(); ++i)
+                EXPECT_NE(item, combo->GetItemAt(i));
+            if (way.handedBack) {
+                EXPECT_EQ(nullptr, item->GetParent());
+                EXPECT_EQ(nullptr, item->GetManager());
+            }
+            SendMessageW(combo->GetDropDown()->GetHWND(), WM_CLOSE, 0, 0);
+            ASSERT_TRUE(window.PumpUntil([&] { return combo->GetDropDown() == nullptr; }));
+            window.Manager().MarkNeedsLayout();
+            window.PaintWindow();
+            if (!way.siblingGoes) {
+                EXPECT_FALSE(freed.Contains(combo->GetItemAt(0)));
+            }
+            if (way.handedBack)
+                delete item;
+        }
     }
 }
 
@@ -1241,6 +1283,55 @@ TEST(ControlLifetime, AControlDeletedWhileItOpensItsNativeWindowLetsTheOpeningFi
             EXPECT_TRUE(window.ChildWindows().empty()) << "the native window outlived its control";
             window.PumpPending();
             window.PaintWindow();
+        }
+    }
+}
+
+// A handler that the opening of a native child window reaches (a filter of the window's focus
+// loss, as the child takes the focus) takes the control out of its window, or moves it within
+// the window: the control, whose own handling of the focus goes on, shows no focus the window
+// does not give it.
+TEST(ControlLifetime, AControlTakenAwayWhileItOpensItsNativeWindowShowsNoFocus)
+{
+    for (const wchar_t *name : {L"edit", L"date"}) {
+        for (const bool handedBack : {true, false}) {
+            SCOPED_TRACE(wcscmp(name, L"edit") == 0 ? "an edit box" : "a date picker");
+            SCOPED_TRACE(handedBack ? "handed back" : "moved within the window");
+            FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                                                 L"<Edit name=\"edit\" height=\"30\"/>"
+                                                 L"<DateTime name=\"date\" height=\"30\"/>"
+                                                 L"</VerticalLayout></Window>"));
+            window.Show();
+            window.PaintWindow();
+            CControlUI *control = Named(window, name);
+            ASSERT_NE(nullptr, control);
+            CContainerUI *home = Container(window, L"home");
+            ::SetFocus(window.Handle());
+            int taken = 0;
+            {
+                OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
+                    if (taken > 0)
+                        return;
+                    ++taken;
+                    EXPECT_TRUE(home->Remove(control, true));
+                    if (!handedBack) {
+                        EXPECT_TRUE(home->Add(control));
+                    }
+                });
+                control->SetFocus();
+            }
+            EXPECT_EQ(1, taken);
+            EXPECT_EQ(handedBack ? nullptr : &window.Manager(), control->GetManager());
+            EXPECT_EQ(window.Manager().GetFocus() == control, control->IsFocused());
+            if (handedBack) {
+                EXPECT_FALSE(control->IsFocused());
+            }
+            window.PumpPending();
+            window.PaintWindow();
+            if (handedBack)
+                delete control;
         }
     }
 }
