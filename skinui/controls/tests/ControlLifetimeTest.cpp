@@ -1246,6 +1246,22 @@ TEST(ControlLifetime, AWindowClosedFromItsNativeChildWindowLeavesTheChildNothing
     }
 }
 
+// An edit box ("edit") and a date picker ("date") in a shown window that has the native focus,
+// so that the named one opening its native window takes the focus from it; null when the
+// window could not be made.
+CControlUI *ShownNativeWindowControl(TestWindow &window, const wchar_t *name)
+{
+    if (window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
+                          L"<Edit name=\"edit\" height=\"30\"/>"
+                          L"<DateTime name=\"date\" height=\"30\"/>"
+                          L"</VerticalLayout></Window>") == nullptr)
+        return nullptr;
+    window.Show();
+    window.PaintWindow();
+    ::SetFocus(window.Handle());
+    return Named(window, name);
+}
+
 // A handler that the opening of a native child window reaches (a filter of the window's
 // focus loss, as the child takes the focus) deletes the control: the opening finishes with the
 // child's object whole, and the child goes with the control.
@@ -1257,15 +1273,8 @@ TEST(ControlLifetime, AControlDeletedWhileItOpensItsNativeWindowLetsTheOpeningFi
             SCOPED_TRACE(byOperator ? "the delete operator" : "Delete");
             FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
             TestWindow window{200, 100};
-            ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
-                                                 L"<Edit name=\"edit\" height=\"30\"/>"
-                                                 L"<DateTime name=\"date\" height=\"30\"/>"
-                                                 L"</VerticalLayout></Window>"));
-            window.Show();
-            window.PaintWindow();
-            CControlUI *control = Named(window, name);
+            CControlUI *control = ShownNativeWindowControl(window, name);
             ASSERT_NE(nullptr, control);
-            ::SetFocus(window.Handle());
             int deleted = 0;
             {
                 OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
@@ -1299,16 +1308,9 @@ TEST(ControlLifetime, AControlTakenAwayWhileItOpensItsNativeWindowShowsNoFocus)
             SCOPED_TRACE(handedBack ? "handed back" : "moved within the window");
             FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
             TestWindow window{200, 100};
-            ASSERT_NE(nullptr, window.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
-                                                 L"<Edit name=\"edit\" height=\"30\"/>"
-                                                 L"<DateTime name=\"date\" height=\"30\"/>"
-                                                 L"</VerticalLayout></Window>"));
-            window.Show();
-            window.PaintWindow();
-            CControlUI *control = Named(window, name);
+            CControlUI *control = ShownNativeWindowControl(window, name);
             ASSERT_NE(nullptr, control);
             CContainerUI *home = Container(window, L"home");
-            ::SetFocus(window.Handle());
             int taken = 0;
             {
                 OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
