@@ -8,6 +8,7 @@
 #include "ListBodyUI.h"
 #include "ListLabelElementUI.h"
 #include "ListUI.h"
+#include "Listener.h"
 #include "OnNotify.h"
 #include "SelfDeletingFrame.h"
 #include "OptionUI.h"
@@ -815,21 +816,6 @@ TEST(ControlLifetime, AControlDeletedByAHandlerLetsTheCodeThatCalledItFinish)
     }
 }
 
-// A listener that runs a test's action.
-class Listener
-{
-public:
-    explicit Listener(std::function<bool(void *)> action) : m_action(std::move(action)) {}
-    CFunctionDelegate Delegate() { return CFunctionDelegate(&Run, this); }
-
-private:
-    static bool Run(void *self, void *parameter)
-    {
-        return static_cast<Listener *>(self)->m_action(parameter);
-    }
-    std::function<bool(void *)> m_action;
-};
-
 // A handler of another kind deletes its own control `b`; `run` counts what still runs after.
 struct ListenerCase
 {
@@ -1262,6 +1248,22 @@ CControlUI *ShownNativeWindowControl(TestWindow &window, const wchar_t *name)
     return Named(window, name);
 }
 
+// Focuses the control, which opens its native window: the action runs once, from a filter of
+// the window's focus loss as the native window takes the focus. Whether it ran.
+bool FocusRunningAtTheFocusLoss(TestWindow &window, CControlUI *control,
+                                const std::function<void()> &action)
+{
+    bool ran = false;
+    OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
+        if (ran)
+            return;
+        ran = true;
+        action();
+    });
+    control->SetFocus();
+    return ran;
+}
+
 // A handler that the opening of a native child window reaches (a filter of the window's
 // focus loss, as the child takes the focus) deletes the control: the opening finishes with the
 // child's object whole, and the child goes with the control.
@@ -1275,20 +1277,12 @@ TEST(ControlLifetime, AControlDeletedWhileItOpensItsNativeWindowLetsTheOpeningFi
             TestWindow window{200, 100};
             CControlUI *control = ShownNativeWindowControl(window, name);
             ASSERT_NE(nullptr, control);
-            int deleted = 0;
-            {
-                OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
-                    if (deleted > 0)
-                        return;
-                    ++deleted;
-                    if (byOperator)
-                        delete control;
-                    else
-                        control->Delete();
-                });
-                control->SetFocus();
-            }
-            EXPECT_EQ(1, deleted);
+            EXPECT_TRUE(FocusRunningAtTheFocusLoss(window, control, [&] {
+                if (byOperator)
+                    delete control;
+                else
+                    control->Delete();
+            }));
             EXPECT_TRUE(window.ChildWindows().empty()) << "the native window outlived its control";
             window.PumpPending();
             window.PaintWindow();
@@ -1311,20 +1305,12 @@ TEST(ControlLifetime, AControlTakenAwayWhileItOpensItsNativeWindowShowsNoFocus)
             CControlUI *control = ShownNativeWindowControl(window, name);
             ASSERT_NE(nullptr, control);
             CContainerUI *home = Container(window, L"home");
-            int taken = 0;
-            {
-                OnMessage filter(window.Manager(), WM_KILLFOCUS, [&] {
-                    if (taken > 0)
-                        return;
-                    ++taken;
-                    EXPECT_TRUE(home->Remove(control, true));
-                    if (!handedBack) {
-                        EXPECT_TRUE(home->Add(control));
-                    }
-                });
-                control->SetFocus();
-            }
-            EXPECT_EQ(1, taken);
+            EXPECT_TRUE(FocusRunningAtTheFocusLoss(window, control, [&] {
+                EXPECT_TRUE(home->Remove(control, true));
+                if (!handedBack) {
+                    EXPECT_TRUE(home->Add(control));
+                }
+            }));
             EXPECT_EQ(handedBack ? nullptr : &window.Manager(), control->GetManager());
             EXPECT_EQ(window.Manager().GetFocus() == control, control->IsFocused());
             if (handedBack) {

@@ -3,6 +3,7 @@
 #include "FreedMemoryWatch.h"
 #include "ListBodyUI.h"
 #include "ListUI.h"
+#include "Listener.h"
 #include "OnNotify.h"
 #include "SelfDeletingFrame.h"
 #include "TabLayoutUI.h"
@@ -41,22 +42,6 @@ void DeleteBy(bool byOperator, CControlUI *control)
     else
         control->Delete();
 }
-
-// A listener that runs a test's action.
-class Listener
-{
-public:
-    explicit Listener(std::function<void(CControlUI *)> action) : m_action(std::move(action)) {}
-    CFunctionDelegate Delegate() { return CFunctionDelegate(&Run, this); }
-
-private:
-    static bool Run(void *self, void *parameter)
-    {
-        static_cast<Listener *>(self)->m_action(static_cast<CControlUI *>(parameter));
-        return true;
-    }
-    std::function<void(CControlUI *)> m_action;
-};
 
 // ---- A search whose visitor deletes controls ----
 
@@ -209,9 +194,10 @@ TEST(HandlerReentry, ADestroyListenerThatClosesItsWindowLeavesTheDeletionNoManag
         ASSERT_NE(nullptr, deleted);
         ASSERT_NE(nullptr, listening);
         int closes = 0;
-        Listener closeIt([&](CControlUI *) {
+        Listener closeIt([&](void *) {
             ++closes;
             DestroyWindow(window);
+            return true;
         });
         listening->DestroyListeners.Add(closeIt.Delegate());
         deletion.deleteIt(*frame, deleted);
@@ -283,9 +269,10 @@ TEST(HandlerReentry, ADestroyListenerThatDeletesItsOwnControlLetsItGoOnce)
             window->PaintWindow();
             CControlUI *b = Named(*window, L"b");
             int runs = 0;
-            Listener deleteIt([&](CControlUI *control) {
+            Listener deleteIt([&](void *control) {
                 ++runs;
-                DeleteBy(listenerByOperator, control);
+                DeleteBy(listenerByOperator, static_cast<CControlUI *>(control));
+                return true;
             });
             b->DestroyListeners.Add(deleteIt.Delegate());
             going.go(window, b);
@@ -302,13 +289,14 @@ TEST(HandlerReentry, ADestroyListenerThatDeletesItsOwnControlLetsItGoOnce)
 
 // ---- Items reordered through a list's body ----
 
-struct BodyOrder
+// A window of the kind named, from its skin.
+struct SkinCase
 {
     const char *what;
     const wchar_t *skin;
 };
 
-const BodyOrder kBodyOrders[] = {
+const SkinCase kBodyOrders[] = {
     {"a list", L"<Window><List name=\"list\"><ListLabelElement name=\"i0\" text=\"a\" "
                L"height=\"20\"/><ListLabelElement name=\"i1\" text=\"b\" height=\"20\"/>"
                L"<ListLabelElement name=\"i2\" text=\"c\" height=\"20\"/><ListLabelElement "
@@ -352,7 +340,7 @@ IListItemUI *ItemOf(CControlUI *control)
 // the list selects and reaches the items where they are now.
 TEST(HandlerReentry, ItemsMovedThroughTheBodyKeepTheListsAccountOfThem)
 {
-    for (const BodyOrder &list : kBodyOrders) {
+    for (const SkinCase &list : kBodyOrders) {
         for (const BodyMove &move : kBodyMoves) {
             SCOPED_TRACE(list.what);
             SCOPED_TRACE(move.what);
@@ -385,13 +373,7 @@ TEST(HandlerReentry, ItemsMovedThroughTheBodyKeepTheListsAccountOfThem)
 
 // ---- Selection handlers that select again ----
 
-struct SelectingList
-{
-    const char *what;
-    const wchar_t *skin;
-};
-
-const SelectingList kSelectingLists[] = {
+const SkinCase kSelectingLists[] = {
     {"a list", L"<Window><List name=\"list\"><ListLabelElement name=\"i0\" text=\"a\" "
                L"height=\"20\"/><ListLabelElement name=\"i1\" text=\"b\" height=\"20\"/>"
                L"<ListLabelElement name=\"i2\" text=\"c\" height=\"20\"/></List></Window>"},
@@ -422,7 +404,7 @@ const FirstSelection kFirstSelections[] = {
 // agree on one selected item.
 TEST(HandlerReentry, ASelectionHandlerThatSelectsBackEnds)
 {
-    for (const SelectingList &list : kSelectingLists) {
+    for (const SkinCase &list : kSelectingLists) {
         for (const FirstSelection &first : kFirstSelections) {
             SCOPED_TRACE(list.what);
             SCOPED_TRACE(first.what);
