@@ -20,7 +20,7 @@ int ColumnSpan(const ListItemStyle &style)
 } // namespace
 
 CListTextElementUI::CListTextElementUI()
-    : m_linkCount(0), m_links{}, m_hotLink(-1), m_ownerList(nullptr), m_lastMeasuredSpan(0)
+    : m_linkCount(0), m_links{}, m_hotLink(-1), m_lastMeasuredSpan(0)
 {
 }
 
@@ -50,11 +50,10 @@ UINT CListTextElementUI::GetBehaviorFlags() const
     return flags;
 }
 
-void CListTextElementUI::SetOwner(CControlUI *owner)
+// The list the item's owner is, if it is one.
+IListUI *CListTextElementUI::OwnerList() const
 {
-    CListLabelElementUI::SetOwner(owner);
-    // The list of the owner taken, which a refused one leaves as it was.
-    m_ownerList = dynamic_cast<IListUI *>(m_core.owner);
+    return dynamic_cast<IListUI *>(m_core.owner);
 }
 
 const wchar_t *CListTextElementUI::GetColumnText(int column) const
@@ -78,8 +77,8 @@ void CListTextElementUI::SetColumnText(int column, const wchar_t *text)
 // Without column texts the element's own text stands in the first column.
 CWideString CListTextElementUI::GetShownText(int column)
 {
-    IListTextProviderUI *provider =
-        m_ownerList != nullptr ? m_ownerList->GetTextProvider() : nullptr;
+    IListUI *list = OwnerList();
+    IListTextProviderUI *provider = list != nullptr ? list->GetTextProvider() : nullptr;
     if (provider != nullptr)
         return provider->GetItemText(this, m_core.index, column);
     if (m_columnTexts.IsEmpty())
@@ -193,8 +192,8 @@ bool CListTextElementUI::HandleLinkEvent(ControlEvent &event)
 void CListTextElementUI::DoEvent(ControlEvent &event)
 {
     if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (m_ownerList != nullptr)
-            m_ownerList->DoEvent(event);
+        if (IListUI *list = OwnerList())
+            list->DoEvent(event);
         else
             CListLabelElementUI::DoEvent(event);
         return;

@@ -21,7 +21,6 @@ public:
     void *GetInterface(const wchar_t *name) override;
     UINT GetBehaviorFlags() const override;
     void DoEvent(ControlEvent &event) override;
-    void SetOwner(CControlUI *owner) override;
     void DrawItemText(HDC dc, const RECT &rect) override;
 
     // The element's own text of a column; null past the last one set.
@@ -40,6 +39,7 @@ protected:
     SIZE MeasureDesiredSize(const ListItemStyle &style, SIZE available) override;
 
 private:
+    IListUI *OwnerList() const;
     int LinkAt(const POINT &point) const;
     bool HandleLinkEvent(ControlEvent &event);
     void DrawCell(HDC dc, const RECT &rect, const CWideString &text, DWORD color,
@@ -49,7 +49,6 @@ private:
     RECT m_links[kMaxLinks];
     CWideString m_linkNames[kMaxLinks];
     int m_hotLink;
-    IListUI *m_ownerList;
     CPointerArray m_columnTexts; // owned CWideString
     CWideString m_lastMeasuredText;
     int m_lastMeasuredSpan;
