@@ -196,6 +196,9 @@ void CWindowManagerUI::EndNativeWindows()
     for (int i = 0; i < m_references.GetCount(); ++i)
         static_cast<Reference *>(m_references[i])->m_manager = nullptr;
     m_references.Empty();
+    for (int i = 0; i < m_heldControls.GetCount(); ++i)
+        static_cast<HeldControl *>(m_heldControls[i])->m_control = nullptr;
+    m_heldControls.Empty();
     CPointerArray windows(m_nativeWindows);
     m_nativeWindows.Empty();
     m_nativeWindowControls.Empty();
@@ -461,14 +464,16 @@ bool CWindowManagerUI::RenameControl(CControlUI *control, const wchar_t *name)
 }
 
 CWindowManagerUI::HeldControl::HeldControl(CWindowManagerUI &manager, CControlUI *control)
-    : m_manager(manager), m_control(manager.Holds(control) ? control : nullptr)
+    : m_control(manager.Holds(control) ? control : nullptr)
 {
-    m_manager.m_heldControls.Add(this);
+    m_manager.Reset(&manager);
+    manager.m_heldControls.Add(this);
 }
 
 CWindowManagerUI::HeldControl::~HeldControl()
 {
-    RemoveFirst(m_manager.m_heldControls, this);
+    if (m_manager)
+        RemoveFirst(m_manager->m_heldControls, this);
 }
 
 void CWindowManagerUI::Reference::Reset(CWindowManagerUI *manager)

@@ -65,26 +65,6 @@ public:
     // keeps of it, so the window then keeps nothing of it.
     bool Holds(const CControlUI *control) const;
 
-    // A control the manager's code goes on with after calling it: forgetting the control
-    // (it is deleted, taken out or moved by a handler) makes the reference null, and so is
-    // a reference to a control this window does not hold.
-    class HeldControl
-    {
-    public:
-        HeldControl(CWindowManagerUI &manager, CControlUI *control);
-        HeldControl(const HeldControl &) = delete;
-        HeldControl &operator=(const HeldControl &) = delete;
-        ~HeldControl();
-        CControlUI *Get() const { return m_control; }
-        CControlUI *operator->() const { return m_control; }
-        explicit operator bool() const { return m_control != nullptr; }
-
-    private:
-        friend class CWindowManagerUI;
-        CWindowManagerUI &m_manager;
-        CControlUI *m_control;
-    };
-
     // A pointer to a manager, held by what may outlive it: a native child window that a
     // control lays over the manager's window gets its final message once its own messages are
     // handled, which may be after the manager went. It becomes null when the manager goes.
@@ -103,6 +83,27 @@ public:
     private:
         friend class CWindowManagerUI;
         CWindowManagerUI *m_manager = nullptr;
+    };
+
+    // A control the manager's code goes on with after calling it: forgetting the control
+    // (it is deleted, taken out or moved by a handler) makes the reference null, and so is
+    // a reference to a control this window does not hold.
+    class HeldControl
+    {
+    public:
+        HeldControl(CWindowManagerUI &manager, CControlUI *control);
+        HeldControl(const HeldControl &) = delete;
+        HeldControl &operator=(const HeldControl &) = delete;
+        ~HeldControl();
+        CControlUI *Get() const { return m_control; }
+        CControlUI *operator->() const { return m_control; }
+        explicit operator bool() const { return m_control != nullptr; }
+
+    private:
+        friend class CWindowManagerUI;
+        // The window may go while the control is held (a handler destroys it).
+        Reference m_manager;
+        CControlUI *m_control;
     };
 
     const CWideString &GetName() const { return m_name; }

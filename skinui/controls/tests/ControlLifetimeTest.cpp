@@ -1264,6 +1264,21 @@ bool FocusRunningAtTheFocusLoss(TestWindow &window, CControlUI *control,
     return ran;
 }
 
+// A control held while its window goes (a handler destroys it): the hold lets go of nothing
+// and ends without reaching the window's manager, which went with the window.
+TEST(ControlLifetime, AHoldOutlivesTheWindowItWasTakenIn)
+{
+    FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+    auto window = std::make_unique<TestWindow>(200, 100);
+    ASSERT_NE(nullptr, window->AttachSkin(kButtons));
+    {
+        CWindowManagerUI::HeldControl held(window->Manager(), Named(*window, L"b"));
+        EXPECT_TRUE(held);
+        window.reset();
+        EXPECT_FALSE(held);
+    }
+}
+
 // A handler that the opening of a native child window reaches (a filter of the window's
 // focus loss, as the child takes the focus) deletes the control: the opening finishes with the
 // child's object whole, and the child goes with the control.
