@@ -3617,7 +3617,10 @@ std::vector<uint32_t> RunSeeds(const Options &options, bool safeOnly)
         SequenceLog log;
         runningSeed = seed;
         runningLog = &log;
-        watchdog.Start(seed, &log);
+        // A sequence hung on purpose is watched from its hang only: on a busy machine opening
+        // its windows alone may take longer than the short bound it is run with.
+        if (hangAfterStep < 0)
+            watchdog.Start(seed, &log);
         {
             World world(seed, freed, options, safeOnly, log);
             world.Open();
@@ -3625,6 +3628,8 @@ std::vector<uint32_t> RunSeeds(const Options &options, bool safeOnly)
             for (int step = 0; step < kStepsPerSequence; ++step) {
                 if (!world.Step(step))
                     break;
+                if (step == hangAfterStep)
+                    watchdog.Start(seed, &log);
                 while (step == hangAfterStep)
                     Sleep(50);
             }
