@@ -140,8 +140,11 @@ void StubServiceServer::readRequest(QTcpSocket *socket)
     log.append(request);
 
     const Reply reply = nextReply(request.path);
-    if (reply.hang)
+    if (reply.hang) {
+        connect(socket, &QTcpSocket::disconnected, this,
+                [this, path = request.path] { emit unansweredRequestLeft(path); });
         return;
+    }
     if (reply.drop) {
         socket->abort();
         return;

@@ -65,6 +65,10 @@ public:
     QList<Request> requestsFor(const QString &path) const;
     void clearLog() { log.clear(); }
 
+signals:
+    // The client closed the connection of a request that was never answered (a hang).
+    void unansweredRequestLeft(const QString &path);
+
 protected:
     void incomingConnection(qintptr descriptor) override;
 

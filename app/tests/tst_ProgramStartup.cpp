@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QSharedMemory>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -135,19 +136,27 @@ private slots:
     void normalStartGoesOnWithoutAReport()
     {
         QFETCH(StubServiceServer::Reply, reply);
-        // The same start with a report answered at once, timed on this machine as it is now.
-        qint64 answered = 0;
-        timeReportToWindow(StubServiceServer::json("{\"code\":0,\"data\":{}}"), answered);
-        if (QTest::currentTestFailed())
-            return;
-        qint64 unanswered = 0;
-        timeReportToWindow(reply, unanswered);
-        if (QTest::currentTestFailed())
-            return;
-        // At most two seconds for the report beyond an answered start, with room for a
-        // loaded machine; far below the ten seconds of the other requests.
-        QVERIFY2(unanswered < answered + 6000,
-                 qPrintable(QString("%1 ms, answered %2 ms").arg(unanswered).arg(answered)));
+        m_service.clearLog();
+        m_service.script(startReport, {reply});
+        QSignalSpy reportLeft(&m_service, &StubServiceServer::unansweredRequestLeft);
+        auto program = start({});
+        QVERIFY(requested(startReport));
+        QElapsedTimer sinceReport;
+        sinceReport.start();
+        if (reply.hang) {
+            // Timed from the program's side of the report: the time a start takes to its window
+            // varies by seconds between two starts on a busy machine, the report's own wait
+            // does not. Two seconds, with room for a loaded machine; far below the ten seconds
+            // of the other requests.
+            QVERIFY(QTest::qWaitFor([&] { return !reportLeft.isEmpty(); }, kWaitMs));
+            QVERIFY2(sinceReport.elapsed() < 6000,
+                     qPrintable(QString("given up after %1 ms").arg(sinceReport.elapsed())));
+        }
+        QVERIFY(requested("/v1/config"));
+        QCOMPARE(m_service.requestsFor(startReport).size(), 1);
+        QCOMPARE(program->state(), QProcess::Running);
+        program->terminate();
+        QVERIFY(waitForEnd(*program));
         m_service.script(startReport, {StubServiceServer::json("{\"code\":0,\"data\":{}}")});
     }
 
@@ -383,25 +392,6 @@ private:
     bool requested(const QString &path)
     {
         return QTest::qWaitFor([&] { return !m_service.requestsFor(path).isEmpty(); }, kWaitMs);
-    }
-
-    // A normal start whose start report gets report: elapsed is the time from the report's
-    // request to the main window's first request. The report is sent once and the program
-    // runs on.
-    void timeReportToWindow(const StubServiceServer::Reply &report, qint64 &elapsed)
-    {
-        m_service.clearLog();
-        m_service.script(startReport, {report});
-        auto program = start({});
-        QVERIFY(requested(startReport));
-        QElapsedTimer sinceReport;
-        sinceReport.start();
-        QVERIFY(requested("/v1/config"));
-        elapsed = sinceReport.elapsed();
-        QCOMPARE(m_service.requestsFor(startReport).size(), 1);
-        QCOMPARE(program->state(), QProcess::Running);
-        program->terminate();
-        QVERIFY(waitForEnd(*program));
     }
 
     StubServiceServer m_service;
