@@ -24,8 +24,12 @@ using Clock = std::chrono::steady_clock;
 // read again while they live, so that what they start meanwhile is not missed.
 constexpr std::chrono::milliseconds kLookInterval{10};
 constexpr std::chrono::milliseconds kRescanInterval{250};
-// Beyond the grace, how long quitting waits for killed engines to be reaped.
-constexpr std::chrono::milliseconds kReapAllowance{500};
+// Beyond the grace, how long quitting waits for killed engines to be reaped. A killed engine
+// is gone within milliseconds on an idle machine, but at the lowest priority on a machine many
+// times busier than its processors its teardown takes seconds; the window is closed by then, so
+// the wait costs the user nothing, while giving up would leave the engine's files until the
+// next start.
+constexpr std::chrono::milliseconds kReapAllowance{10000};
 
 // The priority of an engine that is being ended: the lowest.
 constexpr int kEndingNice = 19;
