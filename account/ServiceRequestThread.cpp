@@ -1,5 +1,17 @@
 #include "ServiceRequestThread.h"
 
+ServiceRequestThread::ServiceRequestThread()
+{
+    // Queued to this object's thread, where start() is called, so that a start waiting for
+    // the end is never missed; QThread::start waits out the rest of the thread's finishing.
+    connect(this, &QThread::finished, this, [this] {
+        if (!startWaiting)
+            return;
+        startWaiting = false;
+        QThread::start(waitingPriority);
+    });
+}
+
 ServiceRequestThread::~ServiceRequestThread()
 {
     // The thread only posts StartSignal, so it ends within moments of a start.
@@ -18,4 +30,14 @@ void ServiceRequestThread::setParams(const QString &url, const QString &app_id,
 void ServiceRequestThread::run()
 {
     emit StartSignal();
+}
+
+void ServiceRequestThread::start(QThread::Priority priority)
+{
+    if (isRunning()) {
+        startWaiting = true;
+        waitingPriority = priority;
+        return;
+    }
+    QThread::start(priority);
 }

@@ -12,11 +12,15 @@ class ServiceRequestThread : public QThread
     Q_OBJECT
 
 public:
-    ServiceRequestThread() = default;
+    ServiceRequestThread();
     ~ServiceRequestThread() override;
 
     // Called once after construction, before the first start.
     void setParams(const QString &url, const QString &app_id, const QString &channel);
+
+    // As QThread::start, but never lost: a start while the thread is still on its way out from
+    // the last one (QThread ignores that) starts it again as soon as it has ended.
+    void start(QThread::Priority priority = QThread::InheritPriority);
 
 signals:
     void StartSignal();
@@ -27,4 +31,8 @@ protected:
     QString url;
     QString channel;
     QString appId;
+
+private:
+    bool startWaiting = false;
+    QThread::Priority waitingPriority = QThread::InheritPriority;
 };

@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
 
 using Reply = StubServiceServer::Reply;
 Q_DECLARE_METATYPE(StubServiceServer::Reply)
@@ -235,6 +238,35 @@ private slots:
         QVERIFY2(clock.elapsed() < boundMs / 2, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.first().at(0).toBool(), false);
+    }
+
+    // A refresh asked for just after a result comes while the thread of the last start may
+    // still be on its way out: the fetch is made all the same.
+    void aStartWhileTheLastIsEndingIsNotLost()
+    {
+        server->script(infoPath, {StubServiceServer::json(
+                                     "{\"code\":0,\"data\":{\"id\":1,\"nickname\":\"a\"}}")});
+        UserNetRequest request;
+        request.setParams(serviceUrl(infoPath), "30000", installChannel());
+        QSignalSpy results(&request, &UserNetRequest::GetUserInfoResultSignal);
+        // Holds the thread of the first start inside its run until the second is asked for.
+        std::atomic<int> runs{0};
+        QSemaphore firstRunning, secondAskedFor;
+        connect(
+            &request, &ServiceRequestThread::StartSignal, &request,
+            [&] {
+                if (++runs == 1) {
+                    firstRunning.release();
+                    secondAskedFor.acquire();
+                }
+            },
+            Qt::DirectConnection);
+        request.start(QThread::InheritPriority);
+        firstRunning.acquire();
+        request.start(QThread::InheritPriority);
+        secondAskedFor.release();
+        QVERIFY(QTest::qWaitFor([&] { return results.size() == 2; }, testWaitMs));
+        QCOMPARE(server->requestsFor(infoPath).size(), 2);
     }
 
     void clearedDetailsAreEmpty()
