@@ -48,21 +48,39 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
 # The main of every test program: wine-own-desktop passes a test only when that main proved
 # that the program's run finished (scripts/test-run-proof.h).
-add_library(wine_test_main STATIC ${CMAKE_SOURCE_DIR}/scripts/wine-test-main.cpp)
-target_link_libraries(wine_test_main PUBLIC gmock)
+add_library(wine_test_main STATIC ${CMAKE_SOURCE_DIR}/scripts/wine-test-main.cpp
+                                  ${CMAKE_SOURCE_DIR}/scripts/test-hang-watchdog.cpp
+                                  ${CMAKE_SOURCE_DIR}/scripts/thread-frames.cpp)
+target_link_libraries(wine_test_main PUBLIC gmock ntdll)
 
-# uninst_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [PARTS <part> <filter>...])
+# uninst_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [PARTS <part> <filter>...]
+#                  [TIMEOUT <seconds>] [HANG_BOUND <seconds>])
 # With PARTS, the program runs as one ctest test a part, <name>_<part>, each given the tests
 # its GoogleTest filter names, one part after another; a last part, <name>_rest, runs every test
 # no part names, so that none is left out. A part keeps far below the limit of a Windows test on
 # a busy machine where the whole program would come near it.
+# TIMEOUT is ctest's limit of the program (or of each part), that of a Windows test unless
+# given. A test of the program that runs longer than HANG_BOUND, two thirds of the limit unless
+# given, is a hang: the program reports it, with where each of its threads is, and ends
+# (scripts/test-hang-watchdog.h).
 function(uninst_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PARTS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;HANG_BOUND" "SOURCES;LIBS;PARTS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${WINE_TEST_TIMEOUT})
+    endif()
+    if(NOT ARG_HANG_BOUND)
+        math(EXPR ARG_HANG_BOUND "${ARG_TIMEOUT} * 2 / 3")
+    endif()
+    if(NOT ARG_HANG_BOUND LESS ARG_TIMEOUT)
+        message(FATAL_ERROR "${name}: HANG_BOUND must lie below TIMEOUT")
+    endif()
+    math(EXPR hang_bound_ms "${ARG_HANG_BOUND} * 1000")
+    set(limits TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QUORVANE_TEST_HANG_BOUND_MS=${hang_bound_ms}")
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE wine_test_main ${ARG_LIBS})
     if(NOT ARG_PARTS)
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES TIMEOUT ${WINE_TEST_TIMEOUT})
+        set_tests_properties(${name} PROPERTIES ${limits})
         return()
     endif()
     set(named "")
@@ -75,8 +93,7 @@ function(uninst_add_gtest name)
     add_test(NAME ${name}_rest COMMAND ${name} --gtest_filter=-${named})
     get_property(parts DIRECTORY PROPERTY TESTS)
     list(FILTER parts INCLUDE REGEX "^${name}_")
-    set_tests_properties(${parts} PROPERTIES TIMEOUT ${WINE_TEST_TIMEOUT}
-                         RESOURCE_LOCK ${name})
+    set_tests_properties(${parts} PROPERTIES ${limits} RESOURCE_LOCK ${name})
 endfunction()
 
 # uninst_pack_skin(<package> FORMAT 7z|zip FOLDER <folder> ENTRIES <entries...>

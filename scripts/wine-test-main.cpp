@@ -1,6 +1,8 @@
 // The main of every Windows test program: tells the runner that its tests begin
-// (test-start-steps.h), runs the GoogleTest (and GoogleMock) tests and, once they have run,
-// proves it to the runner (test-run-proof.h says why).
+// (test-start-steps.h), runs the GoogleTest (and GoogleMock) tests under a watch on each test's
+// time (test-hang-watchdog.h) and, once they have run, proves it to the runner
+// (test-run-proof.h says why).
+#include "test-hang-watchdog.h"
 #include "test-run-proof.h"
 #include "test-start-steps.h"
 
@@ -8,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -37,6 +40,14 @@ void ProveFinishedRun(const std::wstring &path, int result)
     CloseHandle(file);
 }
 
+// The bound of one test: the variable's, when the test's set-up gives one.
+DWORD TestHangBoundMs()
+{
+    const std::wstring bound = TakeRunnerVariable(TEST_HANG_BOUND_VARIABLE);
+    const unsigned long boundMs = bound.empty() ? 0 : std::wcstoul(bound.c_str(), nullptr, 10);
+    return boundMs > 0 ? static_cast<DWORD>(boundMs) : TestHangWatchdog::kDefaultBoundMs;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -45,7 +56,11 @@ int main(int argc, char **argv)
     AppendStartStep(TakeRunnerVariable(TEST_START_STEPS_VARIABLE).c_str(), TEST_START_TESTS_STEP,
                     "running the tests");
     testing::InitGoogleMock(&argc, argv);
+    testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
+    auto *watchdog = new TestHangWatchdog(TestHangBoundMs());
+    listeners.Append(watchdog);
     const int result = RUN_ALL_TESTS();
+    delete listeners.Release(watchdog);
     if (!proofPath.empty()) {
         ProveFinishedRun(proofPath, result);
     }

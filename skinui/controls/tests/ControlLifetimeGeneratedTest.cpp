@@ -58,6 +58,7 @@
 #include "TabLayoutUI.h"
 #include "TestWindow.h"
 #include "TextUI.h"
+#include "thread-frames.h"
 #include "TileLayoutUI.h"
 #include "TreeNodeUI.h"
 #include "TreeViewUI.h"
@@ -212,42 +213,6 @@ Options ReadOptions()
 uint32_t runningSeed = 0;
 const SequenceLog *runningLog = nullptr;
 
-void PrintFrame(int index, DWORD64 pc)
-{
-    HMODULE module = nullptr;
-    wchar_t path[MAX_PATH] = L"?";
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCWSTR>(pc), &module))
-        GetModuleFileNameW(module, path, MAX_PATH);
-    const wchar_t *name = wcsrchr(path, L'\\') ? wcsrchr(path, L'\\') + 1 : path;
-    std::fprintf(
-        stderr, "  #%d %p %ls+0x%llx\n", index, reinterpret_cast<void *>(pc), name,
-        static_cast<unsigned long long>(module ? pc - reinterpret_cast<DWORD64>(module) : 0));
-}
-
-void PrintStack(CONTEXT context)
-{
-    for (int i = 0; i < 40 && context.Rip; ++i) {
-        PrintFrame(i, context.Rip);
-        DWORD64 imageBase = 0;
-        PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
-        if (!function) {
-            // A leaf, or a call through a pointer into freed memory: the return address is on
-            // top of the stack.
-            if (IsBadReadPtr(reinterpret_cast<void *>(context.Rsp), 8))
-                return;
-            context.Rip = *reinterpret_cast<DWORD64 *>(context.Rsp);
-            context.Rsp += 8;
-            continue;
-        }
-        void *handlerData = nullptr;
-        DWORD64 establisher = 0;
-        RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context,
-                         &handlerData, &establisher, nullptr);
-    }
-}
-
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS *exception)
 {
     const EXCEPTION_RECORD *record = exception->ExceptionRecord;
@@ -262,7 +227,12 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS *exception)
         for (const std::string &line : runningLog->Lines())
             std::fprintf(stderr, "  %s\n", line.c_str());
     std::fprintf(stderr, "frames:\n");
-    PrintStack(*exception->ContextRecord);
+    std::fflush(stderr);
+    static ModuleTable modules;
+    modules.Take();
+    DWORD64 frames[40];
+    const int count = WalkFrames(*exception->ContextRecord, CurrentStack(), frames, 40);
+    WriteFrames(GetStdHandle(STD_ERROR_HANDLE), modules, frames, count);
     std::fprintf(stderr, "reproduce: --gtest_filter=ControlLifetimeGenerated.* --seeds=%u:1\n",
                  runningSeed);
     std::fflush(stderr);
