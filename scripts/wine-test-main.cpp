@@ -57,10 +57,10 @@ int main(int argc, char **argv)
                     "running the tests");
     testing::InitGoogleMock(&argc, argv);
     testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
-    auto *watchdog = new TestHangWatchdog(TestHangBoundMs());
-    listeners.Append(watchdog);
+    TestHangWatchdog watchdog(TestHangBoundMs());
+    listeners.Append(&watchdog);
     const int result = RUN_ALL_TESTS();
-    delete listeners.Release(watchdog);
+    listeners.Release(&watchdog);
     if (!proofPath.empty()) {
         ProveFinishedRun(proofPath, result);
     }
