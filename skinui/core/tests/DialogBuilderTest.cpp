@@ -1,6 +1,7 @@
 #include "ContainerUI.h"
 #include "DialogBuilder.h"
 #include "FontEntry.h"
+#include "FreedMemoryWatch.h"
 #include "ProbeControl.h"
 #include "TestFiles.h"
 #include "TestWindow.h"
@@ -18,6 +19,11 @@ using namespace SkinUI;
 using namespace SkinUI::Testing;
 
 namespace {
+
+// Memory a test gives back is never taken again in this program, and any use of it ends the
+// program where it happens: a pointer kept past its owner's end would otherwise only corrupt
+// whatever a later test placed there.
+FreedMemoryWatch freedMemory(FreedMemoryWatch::Unmapped);
 
 // A probe that counts how often it was initialised.
 class CountingProbe : public ProbeControl
@@ -45,6 +51,10 @@ public:
 class RecordingCallback : public IDialogBuilderCallback
 {
 public:
+    // Probes it made that were deleted outside any message wait for the turn of the message
+    // loop that gives them back: that turn comes now, while the flags they set still exist.
+    ~RecordingCallback() { TestWindow::PumpPending(); }
+
     CControlUI *CreateControl(const wchar_t *className) override
     {
         asked.push_back(className);
