@@ -59,11 +59,8 @@ void CControlUI::Delete()
     }
     m_deleteLater = true;
     ClearLifeChecks();
-    // No further listener of the control runs: to the application it is gone.
-    for (CDelegateList *listeners :
-         {&InitListeners, &DestroyListeners, &SizeListeners, &EventListeners, &NotifyListeners,
-          &PaintListeners, &PostPaintListeners})
-        listeners->EndInvocations();
+    CloseListenersButDestroy();
+    DestroyListeners.EndInvocations();
     ReleaseFromTree();
     FrameScope::DeleteLater(this);
 }
@@ -157,7 +154,19 @@ void CControlUI::InvokeDestroyListeners()
     if (m_destroyListenersRan)
         return;
     m_destroyListenersRan = true;
+    // What its destroy listeners do may still reach the control (it stays in its tree while
+    // they run), but only they run now.
+    CloseListenersButDestroy();
     DestroyListeners.Invoke(this);
+}
+
+// No further listener of the control runs but those of its destruction: to the application it
+// is gone.
+void CControlUI::CloseListenersButDestroy()
+{
+    for (CDelegateList *listeners : {&InitListeners, &SizeListeners, &EventListeners,
+                                     &NotifyListeners, &PaintListeners, &PostPaintListeners})
+        listeners->Close();
 }
 
 void CControlUI::ClearLifeChecks()

@@ -227,7 +227,8 @@ public:
     // listener may use its control's container and siblings); otherwise before the control is
     // destroyed, or, for the delete operator, as it is. A destroy listener may delete its own
     // control, with Delete or, unless the delete operator is destroying it already, with the
-    // delete operator: the control goes once. Init listeners run as the control joins a
+    // delete operator: the control goes once. Once its destroy listeners start, or Delete is
+    // called, no other listener of the control runs. Init listeners run as the control joins a
     // window's tree; one that removes,
     // moves or deletes its own control takes it out of the container that was adding it, whose
     // Add or AddAt then gives false.
@@ -337,6 +338,7 @@ private:
     // Runs the destroy listeners, once: at its window's end, before anything of the window's
     // tree is destroyed, or else as the control is destroyed.
     void InvokeDestroyListeners();
+    void CloseListenersButDestroy();
 
     LifeCheck *m_lifeChecks = nullptr;
     // Delete came while the framework's code ran: detached, freed once that code returned.

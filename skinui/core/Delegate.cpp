@@ -31,6 +31,12 @@ void CDelegateList::EndInvocations()
     m_invocations = nullptr;
 }
 
+void CDelegateList::Close()
+{
+    EndInvocations();
+    m_closed = true;
+}
+
 CDelegateList::~CDelegateList()
 {
     EndInvocations();
@@ -68,6 +74,8 @@ bool CDelegateList::Remove(const CDelegateBase &delegate)
 
 bool CDelegateList::Invoke(void *parameter)
 {
+    if (m_closed)
+        return true;
     FrameScope frames;
     // A listener may add or remove listeners while it runs: walk a snapshot of the list,
     // invoking only delegates that are still registered. It may also delete the control

@@ -80,6 +80,9 @@ private:
 
     // The running invocations end after the listener they are in: the control was deleted.
     void EndInvocations();
+    // Ends the running invocations, and no later Invoke calls a listener: to the application
+    // the control is gone.
+    void Close();
 
     // One running Invoke: told when the list goes (with its control) while a listener runs.
     struct Invocation
@@ -92,6 +95,7 @@ private:
 
     CPointerArray m_delegates;
     Invocation *m_invocations = nullptr;
+    bool m_closed = false;
 };
 
 } // namespace SkinUI

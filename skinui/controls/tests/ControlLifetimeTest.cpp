@@ -876,6 +876,47 @@ TEST(ControlLifetime, AListenerThatDeletesItsOwnControlEndsThere)
     }
 }
 
+// Its destroy listeners run while the control still stands in its window, and what they do
+// may reach it (a move, input); but once its deletion has begun, no other listener of it runs.
+TEST(ControlLifetime, OnlyTheDestroyListenersOfAControlBeingDeletedRun)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void(CControlUI *)> deleteIt;
+    } ways[] = {
+        {"Delete outside any message", [](CControlUI *b) { b->Delete(); }},
+        {"the delete operator outside any message", [](CControlUI *b) { delete b; }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        window.Show();
+        window.PaintWindow();
+        CControlUI *b = Named(window, L"b");
+        int otherRuns = 0;
+        Listener counting([&](void *) {
+            ++otherRuns;
+            return true;
+        });
+        b->SizeListeners.Add(counting.Delegate());
+        b->EventListeners.Add(counting.Delegate());
+        b->NotifyListeners.Add(counting.Delegate());
+        Listener reaching([&](void *) {
+            b->SetPos(RECT{5, 5, 60, 40}, true);
+            window.Click(20, 20);
+            return true;
+        });
+        b->DestroyListeners.Add(reaching.Delegate());
+        way.deleteIt(b);
+        EXPECT_EQ(0, otherRuns);
+        window.PumpPending();
+        EXPECT_TRUE(freed.Contains(b));
+    }
+}
+
 // A rich edit deleted by the handler of its own text change: the text services that sent
 // the change go on until they return.
 TEST(ControlLifetime, ARichEditDeletedByItsOwnTextChangeEndsThere)
