@@ -78,6 +78,12 @@ std::wstring UninstallerPath()
     return ProgramFolder() + L"\\" + TestSupport::kStandInName;
 }
 
+// Where a test puts the stand-in aside to see the uninstaller missing or broken.
+std::wstring UninstallerPutAside()
+{
+    return UninstallerPath() + L".aside";
+}
+
 void ScriptUninstaller(const std::string &script)
 {
     const std::wstring path = UninstallerPath();
@@ -171,6 +177,11 @@ class UninstallWindow : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // A run ended while the stand-in was put aside (or replaced by a file that is no
+        // program) would leave every later run without it.
+        if (GetFileAttributesW(UninstallerPutAside().c_str()) != INVALID_FILE_ATTRIBUTES)
+            MoveFileExW(UninstallerPutAside().c_str(), UninstallerPath().c_str(),
+                        MOVEFILE_REPLACE_EXISTING);
         CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
         CWindowManagerUI::SetSevenZipPackage(true);
         registerShadowClass(GetModuleHandleW(nullptr));
@@ -402,7 +413,7 @@ TEST_F(UninstallWindow, TellsTheUserOfAFailedUninstallAndCloses)
         {"a silent uninstaller that is no program", "", Uninstaller::NotAProgram, failed},
     };
     const std::wstring uninstaller = UninstallerPath();
-    const std::wstring putAside = uninstaller + L".aside";
+    const std::wstring putAside = UninstallerPutAside();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptUninstaller(c.script);
