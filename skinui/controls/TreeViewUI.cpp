@@ -99,9 +99,10 @@ bool CTreeViewUI::Add(CControlUI *control)
     CTreeNodeUI *node = NodeOf(control);
     if (node == nullptr)
         return false;
-    Bind(node);
+    // Bound only once the list holds it: a refused node stays with the tree that has it.
     if (!CListUI::Add(node))
         return false;
+    Bind(node);
     for (int i = 0; i < node->GetCountChild(); ++i)
         Add(node->GetChildNode(i));
     return true;
@@ -118,9 +119,9 @@ int CTreeViewUI::AddAtIndex(CControlUI *control, int index)
     CTreeNodeUI *node = NodeOf(control);
     if (node == nullptr || index < 0 || index > GetCount())
         return -1;
-    Bind(node);
     if (!CListUI::AddAt(node, index))
         return -1;
+    Bind(node);
     int next = index + 1;
     for (int i = 0; i < node->GetCountChild() && next >= 0; ++i)
         next = AddAtIndex(node->GetChildNode(i), next);

@@ -1,4 +1,5 @@
 #include "CheckBoxUI.h"
+#include "ContainerUI.h"
 #include "DialogBuilder.h"
 #include "HorizontalLayoutUI.h"
 #include "LabelUI.h"
@@ -128,6 +129,26 @@ TEST(TreeView, CheckingANodeChecksItsDescendants)
     EXPECT_FALSE(w.Node(3)->GetCheckBox()->IsSelected());
     EXPECT_TRUE(w.Node(4)->GetCheckBox()->IsSelected());
     EXPECT_TRUE(w.Node(0)->GetCheckBox()->IsSelected()) << "the node's own parent stays";
+}
+
+// A tree that refuses a node another tree holds leaves it bound to that tree alone: after the
+// refusing tree is gone, the node's check box still works.
+TEST(TreeView, ANodeARefusingTreeDidNotTakeStaysWithItsOwnTree)
+{
+    TreeWindow w;
+    auto *layout = static_cast<CContainerUI *>(w.window.Manager().GetRoot());
+    auto *refusing = new CTreeViewUI;
+    ASSERT_TRUE(layout->Add(refusing));
+    CTreeNodeUI *held = w.Node(5);
+    EXPECT_FALSE(refusing->Add(held));
+    EXPECT_FALSE(refusing->AddAt(held, 0));
+    EXPECT_EQ(w.tree, held->GetTreeView());
+    EXPECT_EQ(0, refusing->GetCount());
+
+    ASSERT_TRUE(layout->Remove(refusing));
+    w.window.PumpPending();
+    w.ClickOn(held->GetCheckBox());
+    EXPECT_TRUE(held->GetCheckBox()->IsSelected());
 }
 
 // A removed node takes its subtree out of the list and leaves its parent's children.
