@@ -50,7 +50,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 # that the program's run finished (scripts/test-run-proof.h).
 add_library(wine_test_main STATIC ${CMAKE_SOURCE_DIR}/scripts/wine-test-main.cpp
                                   ${CMAKE_SOURCE_DIR}/scripts/test-hang-watchdog.cpp
-                                  ${CMAKE_SOURCE_DIR}/scripts/thread-frames.cpp)
+                                  ${CMAKE_SOURCE_DIR}/scripts/thread-frames.cpp
+                                  ${CMAKE_SOURCE_DIR}/scripts/own-copy-run.cpp)
 target_link_libraries(wine_test_main PUBLIC gmock ntdll)
 
 # uninst_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [PARTS <part> <filter>...]

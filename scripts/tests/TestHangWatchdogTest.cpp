@@ -1,4 +1,5 @@
 // The watch that the main of every Windows test program keeps on each test's time.
+#include "own-copy-run.h"
 #include "test-hang-watchdog.h"
 
 #include <gtest/gtest.h>
@@ -66,67 +67,13 @@ bool ReportHasFrameIn(const std::string &report, const std::string &program, con
     return false;
 }
 
-struct CopyRun
+// Runs this program with these arguments and a short bound.
+OwnCopyRun RunCopy(const std::wstring &arguments)
 {
-    DWORD exitCode = 0;
-    std::string output;
-    DWORD tookMs = 0;
-};
-
-// Runs this program with these arguments and a short bound, reading its output as it comes.
-CopyRun RunCopy(const std::wstring &arguments)
-{
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring command =
-        std::wstring(L"\"") + program + L"\" --gtest_also_run_disabled_tests " + arguments;
     SetEnvironmentVariableW(TEST_HANG_BOUND_VARIABLE, std::to_wstring(kShortBoundMs).c_str());
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    CopyRun run;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        ADD_FAILURE() << "no pipe: error " << GetLastError();
-        return run;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION child = {};
-    const DWORD started = GetTickCount();
-    const BOOL created = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &child);
+    OwnCopyRun run = RunOwnCopy(arguments, kMissedHangMs);
     SetEnvironmentVariableW(TEST_HANG_BOUND_VARIABLE, nullptr);
-    CloseHandle(writeEnd);
-    if (!created) {
-        ADD_FAILURE() << "the copy did not start: error " << GetLastError();
-        CloseHandle(readEnd);
-        return run;
-    }
-    for (;;) {
-        const bool ended = WaitForSingleObject(child.hProcess, 100) == WAIT_OBJECT_0;
-        DWORD waiting = 0;
-        while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
-            char buffer[4096];
-            DWORD read = 0;
-            if (!ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) || read == 0)
-                break;
-            run.output.append(buffer, read);
-        }
-        if (ended)
-            break;
-        if (GetTickCount() - started > kMissedHangMs)
-            TerminateProcess(child.hProcess, 1);
-    }
-    run.tookMs = GetTickCount() - started;
-    CloseHandle(readEnd);
-    GetExitCodeProcess(child.hProcess, &run.exitCode);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
+    EXPECT_TRUE(run.started) << "the copy did not start: error " << run.startError;
     return run;
 }
 
@@ -154,7 +101,7 @@ TEST(TestHangWatchdog, DISABLED_EndsInTime)
 // test framework would end it without a word.
 TEST(TestHangWatchdog, EndsAHangingTestWithWhereEachThreadIs)
 {
-    const CopyRun run = RunCopy(L"--gtest_filter=TestHangWatchdog.DISABLED_Hangs");
+    const OwnCopyRun run = RunCopy(L"--gtest_filter=TestHangWatchdog.DISABLED_Hangs");
     EXPECT_EQ(run.exitCode, TestHangWatchdog::kHangExitCode) << run.output;
     EXPECT_LT(run.tookMs, kShortBoundMs + kReportWithinMs) << "ended by the missed-hang bound";
     EXPECT_NE(run.output.find("[  HANG    ] TestHangWatchdog.DISABLED_Hangs ran "),
@@ -183,7 +130,7 @@ TEST(TestHangWatchdog, EndsAHangingTestWithWhereEachThreadIs)
 // test's.
 TEST(TestHangWatchdog, LeavesTestsWithinTheirBound)
 {
-    const CopyRun run =
+    const OwnCopyRun run =
         RunCopy(L"--gtest_filter=TestHangWatchdog.DISABLED_EndsInTime --gtest_repeat=60");
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_EQ(run.output.find("HANG"), std::string::npos) << run.output;

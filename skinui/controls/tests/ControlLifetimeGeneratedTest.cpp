@@ -57,6 +57,7 @@
 #include "SliderUI.h"
 #include "TabLayoutUI.h"
 #include "TestWindow.h"
+#include "own-copy-run.h"
 #include "TextUI.h"
 #include "thread-frames.h"
 #include "TileLayoutUI.h"
@@ -3642,57 +3643,19 @@ TEST(ControlLifetimeGenerated, DISABLED_HangsAfterItsFirstStep)
 // its bound.
 TEST(ControlLifetimeGenerated, AHangingSequenceIsEndedWithItsSeed)
 {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring command =
-        std::wstring(L"\"") + program +
-        L"\" --gtest_also_run_disabled_tests "
-        L"--gtest_filter=ControlLifetimeGenerated.DISABLED_HangsAfterItsFirstStep "
-        L"--seeds=4242:1 --bound-ms=3000";
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION child = {};
-    const DWORD started = GetTickCount();
-    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                               &startup, &child));
-    CloseHandle(writeEnd);
-    // Read while it runs; a program the watchdog missed is ended at a bound of the test's own,
-    // below the test framework's limit.
-    std::string output;
-    for (;;) {
-        const bool ended = WaitForSingleObject(child.hProcess, 100) == WAIT_OBJECT_0;
-        DWORD waiting = 0;
-        while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
-            char buffer[4096];
-            DWORD read = 0;
-            if (!ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) || read == 0)
-                break;
-            output.append(buffer, read);
-        }
-        if (ended)
-            break;
-        if (GetTickCount() - started > 120000)
-            TerminateProcess(child.hProcess, 1);
-    }
-    CloseHandle(readEnd);
-    DWORD code = 0;
-    GetExitCodeProcess(child.hProcess, &code);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    EXPECT_EQ(124u, code) << output;
+    // A program the watchdog missed is ended at a bound of the test's own, below the test
+    // framework's limit.
+    const OwnCopyRun run = RunOwnCopy(L"--gtest_filter=ControlLifetimeGenerated."
+                                      L"DISABLED_HangsAfterItsFirstStep "
+                                      L"--seeds=4242:1 --bound-ms=3000",
+                                      120000);
+    ASSERT_TRUE(run.started) << "error " << run.startError;
+    const std::string &output = run.output;
+    EXPECT_EQ(124u, run.exitCode) << output;
     EXPECT_NE(std::string::npos, output.find("HANG in seed 4242")) << output;
     EXPECT_NE(std::string::npos, output.find("step 0:")) << output;
     EXPECT_NE(std::string::npos, output.find("--seeds=4242:1")) << output;
-    EXPECT_LT(GetTickCount() - started, 100000u) << "ended within its bound, not by the limit";
+    EXPECT_LT(run.tookMs, 100000u) << "ended within its bound, not by the limit";
 }
 
 // The checks themselves raise no false alarm: steps that keep every control in its place
