@@ -3515,9 +3515,15 @@ std::vector<PublicFunction> HeaderFunctions(std::vector<std::string> &headers)
     return functions;
 }
 
+// The tests of this program; those of random sequences are given the quarter of the seeds
+// they run.
+class ControlLifetimeGenerated : public testing::TestWithParam<uint32_t>
+{
+};
+
 // Every public function of the controls and the window that calls out or records a control
 // has a step that calls it, so that one added later without a step fails here.
-TEST(ControlLifetimeGenerated, EveryPublicFunctionThatCallsOutHasAStep)
+TEST_F(ControlLifetimeGenerated, EveryPublicFunctionThatCallsOutHasAStep)
 {
     std::vector<std::string> headers;
     const std::vector<PublicFunction> functions = HeaderFunctions(headers);
@@ -3633,7 +3639,7 @@ std::string Listed(const std::vector<uint32_t> &seeds)
 }
 
 // Run only by the test below, in a program of its own: its sequence hangs after a step.
-TEST(ControlLifetimeGenerated, DISABLED_HangsAfterItsFirstStep)
+TEST_F(ControlLifetimeGenerated, DISABLED_HangsAfterItsFirstStep)
 {
     hangAfterStep = 0;
     RunSeeds(ReadOptions(), true);
@@ -3641,7 +3647,7 @@ TEST(ControlLifetimeGenerated, DISABLED_HangsAfterItsFirstStep)
 
 // A sequence that hangs ends its program, with its seed and its steps, once it has run past
 // its bound.
-TEST(ControlLifetimeGenerated, AHangingSequenceIsEndedWithItsSeed)
+TEST_F(ControlLifetimeGenerated, AHangingSequenceIsEndedWithItsSeed)
 {
     // A program the watchdog missed is ended at a bound of the test's own, below the test
     // framework's limit.
@@ -3660,7 +3666,7 @@ TEST(ControlLifetimeGenerated, AHangingSequenceIsEndedWithItsSeed)
 
 // The checks themselves raise no false alarm: steps that keep every control in its place
 // (adding, renaming, focus, visibility, timers, input, nested loops) hold every invariant.
-TEST(ControlLifetimeGenerated, SafeStepsHoldEveryInvariant)
+TEST_F(ControlLifetimeGenerated, SafeStepsHoldEveryInvariant)
 {
     Options options = ReadOptions();
     options.seedCount = std::min<uint32_t>(options.seedCount, 10);
@@ -3668,11 +3674,26 @@ TEST(ControlLifetimeGenerated, SafeStepsHoldEveryInvariant)
     EXPECT_TRUE(failed.empty()) << "failing seeds: " << Listed(failed);
 }
 
-// Random sequences of every step, directly and from inside every kind of handler.
-TEST(ControlLifetimeGenerated, RandomSequencesReachNoFreedControl)
+// The seeds to run are split into quarters, a test each, so that each is a test of its own in
+// ctest: on a busy machine all of them at once take minutes.
+const uint32_t kSeedQuarters = 4;
+
+Options QuarterOf(Options options, uint32_t quarter)
 {
-    const std::vector<uint32_t> failed = RunSeeds(ReadOptions(), false);
+    const uint32_t share = (options.seedCount + kSeedQuarters - 1) / kSeedQuarters;
+    const uint32_t skipped = std::min(options.seedCount, quarter * share);
+    options.firstSeed += skipped;
+    options.seedCount = std::min(share, options.seedCount - skipped);
+    return options;
+}
+
+// Random sequences of every step, directly and from inside every kind of handler.
+TEST_P(ControlLifetimeGenerated, RandomSequencesReachNoFreedControl)
+{
+    const std::vector<uint32_t> failed = RunSeeds(QuarterOf(ReadOptions(), GetParam()), false);
     EXPECT_TRUE(failed.empty()) << "failing seeds: " << Listed(failed);
 }
+
+INSTANTIATE_TEST_SUITE_P(, ControlLifetimeGenerated, testing::Range(0u, kSeedQuarters));
 
 } // namespace
