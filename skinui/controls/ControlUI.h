@@ -229,9 +229,11 @@ public:
     // control, with Delete or, unless the delete operator is destroying it already, with the
     // delete operator: the control goes once. Once its destroy listeners start, or Delete is
     // called, no other listener of the control runs. Init listeners run as the control joins a
-    // window's tree; one that removes,
-    // moves or deletes its own control takes it out of the container that was adding it, whose
-    // Add or AddAt then gives false.
+    // window's tree; one that removes, moves or deletes its own control takes it out of the
+    // container that was adding it, whose Add or AddAt then gives false. The control is then
+    // the caller's only when it is neither gone (LifeCheck) nor held (IsHeld): one a deferred
+    // Remove took away is held, queued for deletion by the window, which it still names as its
+    // manager until then.
     CDelegateList InitListeners;
     CDelegateList DestroyListeners;
     CDelegateList SizeListeners;

@@ -1342,6 +1342,16 @@ private:
         for (const Found &found : WalkAll())
             if (found.control == control)
                 return Placed::TakenByHandler;
+        // Removed for deletion by a deferred Remove of a handler: out of every tree, queued in
+        // its window's clean-up, which still knows it and deletes it; no longer the test's.
+        if (!control->GetParent() && control->IsHeld()) {
+            CWindowManagerUI *queue = control->GetManager();
+            if (queue && queue->Holds(control))
+                Fail("a control a handler removed for deletion stays bound: " + Describe(control));
+            Note("  " + Describe(container) + " gave false: a handler removed the control for " +
+                 "deletion");
+            return Placed::TakenByHandler;
+        }
         if (control->GetManager() || control->GetParent())
             Fail("a control a container refused keeps its window or parent: " + Describe(control));
         return Placed::Refused;

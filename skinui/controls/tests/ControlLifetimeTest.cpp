@@ -1566,40 +1566,72 @@ TEST(ControlLifetime, AControlQueuedForDeletionIsRefused)
 }
 
 // An init listener that takes its own control out of the container it is being added to: the
-// control is left out, deleted or handed back as the removal says, and the container refuses
-// it.
+// control is left out, deleted (later or at once) or handed back as the removal says, and the
+// container refuses it. The caller tells which from the control itself: only one neither gone
+// nor held is still the caller's. The control is new, or one another window handed back.
 TEST(ControlLifetime, AnInitListenerThatRemovesItsOwnControlLeavesItOut)
 {
-    for (bool handBack : {false, true}) {
-        SCOPED_TRACE(handBack ? "Remove(control, true)" : "Remove(control)");
-        FreedMemoryWatch freed;
-        TestWindow window{200, 100};
-        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
-        CContainerUI *home = Container(window, L"home");
-        auto *added = new CButtonUI;
-        added->SetName(L"added");
-        int inits = 0;
-        int removed = 0;
-        Listener removeIt([&](void *) {
-            if (inits++ == 0 && home->Remove(added, handBack))
-                ++removed;
-            return true;
-        });
-        added->InitListeners.Add(removeIt.Delegate());
-        EXPECT_FALSE(home->Add(added));
-        EXPECT_EQ(1, removed);
-        EXPECT_EQ(2, home->GetCount());
-        EXPECT_EQ(nullptr, Named(window, L"added"));
-        if (handBack) {
-            EXPECT_EQ(nullptr, added->GetManager());
-            EXPECT_EQ(nullptr, added->GetParent());
-            EXPECT_TRUE(home->Add(added)) << "added again";
-            EXPECT_EQ(added, Named(window, L"added"));
-        } else {
+    struct Removal
+    {
+        const char *what;
+        bool handBack;
+        bool deferred;
+    };
+    const Removal kRemovals[] = {
+        {"Remove(control), deferred", false, true},
+        {"Remove(control), at once", false, false},
+        {"Remove(control, true)", true, true},
+    };
+    for (const bool fromAnotherWindow : {false, true}) {
+        for (const Removal &removal : kRemovals) {
+            SCOPED_TRACE(std::string(removal.what) +
+                         (fromAnotherWindow ? ", of a control another window handed back" : ""));
+            FreedMemoryWatch freed;
+            TestWindow from{200, 100};
+            TestWindow window{200, 100};
+            ASSERT_NE(nullptr, from.AttachSkin(kButtons));
+            ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+            CContainerUI *home = Container(window, L"home");
+            home->SetDeferredDelete(removal.deferred);
+            CControlUI *added = new CButtonUI;
+            if (fromAnotherWindow) {
+                added = Named(from, L"other");
+                ASSERT_TRUE(Container(from, L"home")->Remove(added, true));
+            }
+            added->SetName(L"added");
+            int inits = 0;
+            int removed = 0;
+            Listener removeIt([&](void *) {
+                if (inits++ == 0 && home->Remove(added, removal.handBack))
+                    ++removed;
+                return true;
+            });
+            added->InitListeners.Add(removeIt.Delegate());
+            {
+                CControlUI::LifeCheck life(added);
+                EXPECT_FALSE(home->Add(added));
+                EXPECT_EQ(!removal.handBack && !removal.deferred, life.IsGone());
+            }
+            EXPECT_EQ(1, removed);
+            EXPECT_EQ(2, home->GetCount());
+            EXPECT_EQ(nullptr, Named(window, L"added"));
+            if (removal.handBack) {
+                EXPECT_FALSE(added->IsHeld());
+                EXPECT_EQ(nullptr, added->GetManager());
+                EXPECT_EQ(nullptr, added->GetParent());
+                EXPECT_TRUE(home->Add(added)) << "added again";
+                EXPECT_EQ(added, Named(window, L"added"));
+            } else if (removal.deferred) {
+                EXPECT_TRUE(added->IsHeld()) << "queued for deletion, not the caller's";
+                EXPECT_EQ(nullptr, added->GetParent());
+                EXPECT_FALSE(window.Manager().Holds(added));
+                EXPECT_FALSE(home->Add(added)) << "a control on its way to deletion";
+            }
             window.PumpPending();
-            EXPECT_TRUE(freed.Contains(added));
+            EXPECT_EQ(!removal.handBack, freed.Contains(added));
+            window.PaintWindow();
+            from.PaintWindow();
         }
-        window.PaintWindow();
     }
 }
 
