@@ -1273,6 +1273,55 @@ TEST(ControlLifetime, AWindowClosedFromItsNativeChildWindowLeavesTheChildNothing
     }
 }
 
+struct OutsideCloseCase
+{
+    const char *what;
+    // Runs the window's manager from outside the window's messages, where it moves the focus
+    // to the window.
+    std::function<void(ClosingWindow &frame, HWND window)> act;
+};
+
+const OutsideCloseCase kOutsideCloses[] = {
+    {"a Tab key that the message loop gives the manager",
+     [](ClosingWindow &, HWND window) {
+         PostMessageW(window, WM_KEYDOWN, VK_TAB, 1);
+         TestWindow::PumpPending();
+     }},
+    {"the application focusing a control and the window",
+     [](ClosingWindow &frame, HWND) { frame.GetManager().SetFocus(frame.Named(L"b"), true); }},
+};
+
+// A window whose final message deletes it is closed by a filter of the focus it takes while
+// its manager's code runs outside the window's messages (the message loop's Tab key, a call
+// of the application): that code finishes before the window's final message deletes the
+// manager.
+TEST(ControlLifetime, AWindowClosedWhileItsManagerRunsOutsideItsMessagesGoesAfterThatCode)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    for (const OutsideCloseCase &close : kOutsideCloses) {
+        SCOPED_TRACE(close.what);
+        FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+        bool gone = false;
+        auto *frame = new ClosingWindow(gone);
+        HWND window = frame->Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
+        ASSERT_NE(nullptr, window);
+        ShowWindow(window, SW_SHOWNA);
+        UpdateWindow(window);
+        CControlUI *edit = frame->Named(L"edit");
+        ASSERT_NE(nullptr, edit);
+        edit->SetFocus();
+        ASSERT_NE(nullptr, edit->GetNativeWindow());
+        ASSERT_EQ(edit->GetNativeWindow(), GetFocus());
+        CloseAt closer(window, WM_SETFOCUS);
+        frame->GetManager().AddMessageFilter(&closer);
+        close.act(*frame, window);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_TRUE(TestWindow::PumpUntil([&] { return gone; }));
+        if (!gone)
+            DestroyWindow(window);
+    }
+}
+
 // An edit box ("edit") and a date picker ("date") in a shown window that has the native focus,
 // so that the named one opening its native window takes the focus from it; null when the
 // window could not be made.
