@@ -1273,28 +1273,52 @@ TEST(ControlLifetime, AWindowClosedFromItsNativeChildWindowLeavesTheChildNothing
     }
 }
 
+// Destroys the window at the first message of one kind that reaches it, and leaves the
+// message to the window's own handling.
+class CloseAndPassOn : public IMessageFilterUI
+{
+public:
+    CloseAndPassOn(HWND window, UINT message) : m_window(window), m_message(message) {}
+    LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool &) override
+    {
+        if (message == m_message && IsWindow(m_window))
+            DestroyWindow(m_window);
+        return 0;
+    }
+
+private:
+    HWND m_window;
+    UINT m_message;
+};
+
 struct OutsideCloseCase
 {
     const char *what;
-    // Runs the window's manager from outside the window's messages, where it moves the focus
-    // to the window.
+    // The message at which a filter closes the window, and whether it is a filter of the
+    // messages the message loop translates.
+    UINT closeAt;
+    bool beforeTranslation;
+    // Runs the window's manager from outside the window's messages.
     std::function<void(ClosingWindow &frame, HWND window)> act;
 };
 
+void PostTab(ClosingWindow &, HWND window)
+{
+    PostMessageW(window, WM_KEYDOWN, VK_TAB, 1);
+    TestWindow::PumpPending();
+}
+
 const OutsideCloseCase kOutsideCloses[] = {
-    {"a Tab key that the message loop gives the manager",
-     [](ClosingWindow &, HWND window) {
-         PostMessageW(window, WM_KEYDOWN, VK_TAB, 1);
-         TestWindow::PumpPending();
-     }},
-    {"the application focusing a control and the window",
+    {"the focus the translated Tab key moves to the window", WM_SETFOCUS, false, PostTab},
+    {"the focus the application moves to a control and the window", WM_SETFOCUS, false,
      [](ClosingWindow &frame, HWND) { frame.GetManager().SetFocus(frame.Named(L"b"), true); }},
+    {"the Tab key the message loop translates", WM_KEYDOWN, true, PostTab},
 };
 
-// A window whose final message deletes it is closed by a filter of the focus it takes while
-// its manager's code runs outside the window's messages (the message loop's Tab key, a call
-// of the application): that code finishes before the window's final message deletes the
-// manager.
+// A window whose final message deletes it is closed by a filter that its manager's code
+// reaches outside the window's messages (the message loop's translation of a key, a call of
+// the application), while the focus is in its edit box's native window: that code finishes
+// before the window's final message deletes the manager.
 TEST(ControlLifetime, AWindowClosedWhileItsManagerRunsOutsideItsMessagesGoesAfterThatCode)
 {
     CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
@@ -1312,8 +1336,11 @@ TEST(ControlLifetime, AWindowClosedWhileItsManagerRunsOutsideItsMessagesGoesAfte
         edit->SetFocus();
         ASSERT_NE(nullptr, edit->GetNativeWindow());
         ASSERT_EQ(edit->GetNativeWindow(), GetFocus());
-        CloseAt closer(window, WM_SETFOCUS);
-        frame->GetManager().AddMessageFilter(&closer);
+        CloseAndPassOn closer(window, close.closeAt);
+        if (close.beforeTranslation)
+            frame->GetManager().AddPreMessageFilter(&closer);
+        else
+            frame->GetManager().AddMessageFilter(&closer);
         close.act(*frame, window);
         EXPECT_FALSE(IsWindow(window));
         EXPECT_TRUE(TestWindow::PumpUntil([&] { return gone; }));
