@@ -161,6 +161,15 @@ void FrameScope::ReleaseLater(void (*release)(void *object), void *object)
     s_pending = true;
 }
 
+void FrameScope::CancelRelease(const void *object)
+{
+    std::deque<LaterRelease> &releases = ThePending().releases;
+    releases.erase(
+        std::remove_if(releases.begin(), releases.end(),
+                       [object](const LaterRelease &later) { return later.object == object; }),
+        releases.end());
+}
+
 // What the deletions here delete in turn (a container's children, whatever a destroy
 // listener takes away) joins the lists. Each is taken off the list as it goes, so that one
 // deleted meanwhile by another's deletion (CancelDelete) is not reached again.

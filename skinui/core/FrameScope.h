@@ -37,6 +37,8 @@ public:
     static bool IsAwaitingFree(const void *object);
     // Something native the running frames may still be inside of (a library, a COM object).
     static void ReleaseLater(void (*release)(void *object), void *object);
+    // Takes back what waits to be released for the object (it went some other way).
+    static void CancelRelease(const void *object);
 
     // Gives back what waits when no frame is on the stack: the turn of the message loop that
     // the outermost frame asked for, and a message loop that ends (no later turn may come).

@@ -59,7 +59,10 @@ const NotifyMap WindowImplBase::kMessageMap = {&CNotifyPump::kMessageMap, kWindo
 const wchar_t *const WindowImplBase::kSkinLoadFailedText = L"加载资源文件失败";
 const wchar_t *const WindowImplBase::kSkinLoadFailedCaption = L"SkinUI";
 
-WindowImplBase::WindowImplBase() = default;
+WindowImplBase::WindowImplBase()
+{
+    HoldFinalMessageWhileFrameworkRuns();
+}
 
 WindowImplBase::~WindowImplBase() = default;
 

@@ -33,9 +33,10 @@ struct Binding
 
 } // namespace
 
+// The frame of the message's own handling covers only the handling: whether framework code
+// runs below decides where the final message goes.
 LRESULT CWindowWnd::Route(bool useProperty, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    FrameScope frames;
     Binding binding{useProperty};
     CWindowWnd *object = nullptr;
     if (message == WM_NCCREATE) {
@@ -55,7 +56,7 @@ LRESULT CWindowWnd::Route(bool useProperty, HWND window, UINT message, WPARAM wP
                 object->m_finalPending = true;
                 object->m_finalWindow = window;
             } else {
-                object->OnFinalMessage(window);
+                object->GiveFinalMessage(window);
             }
             return result;
         }
@@ -63,7 +64,11 @@ LRESULT CWindowWnd::Route(bool useProperty, HWND window, UINT message, WPARAM wP
     if (!object)
         return DefWindowProcW(window, message, wParam, lParam);
     ++object->m_handlingDepth;
-    LRESULT result = object->HandleMessage(message, wParam, lParam);
+    LRESULT result = 0;
+    {
+        FrameScope frames;
+        result = object->HandleMessage(message, wParam, lParam);
+    }
     object->EndHandling();
     return result;
 }
@@ -73,7 +78,33 @@ void CWindowWnd::EndHandling()
     if (--m_handlingDepth > 0 || !m_finalPending)
         return;
     m_finalPending = false;
-    OnFinalMessage(m_finalWindow);
+    GiveFinalMessage(m_finalWindow);
+}
+
+void CWindowWnd::GiveFinalMessage(HWND window)
+{
+    if (m_finalWaitsForLoop && FrameScope::IsActive()) {
+        m_finalWindow = window;
+        m_finalWaitsInLoop = true;
+        FrameScope::ReleaseLater(&CWindowWnd::GiveHeldFinalMessage, this);
+        return;
+    }
+    FrameScope frames;
+    OnFinalMessage(window);
+}
+
+void CWindowWnd::GiveHeldFinalMessage(void *object)
+{
+    auto *window = static_cast<CWindowWnd *>(object);
+    window->m_finalWaitsInLoop = false;
+    window->OnFinalMessage(window->m_finalWindow);
+}
+
+// An object deleted some other way while its final message waited is not reached by it.
+CWindowWnd::~CWindowWnd()
+{
+    if (m_finalWaitsInLoop)
+        FrameScope::CancelRelease(this);
 }
 
 CWindowWnd::FinalMessageHold::FinalMessageHold(CWindowWnd &window) : m_window(window)

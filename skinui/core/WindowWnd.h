@@ -47,7 +47,14 @@ public:
                                                LPARAM lParam);
 
 protected:
-    ~CWindowWnd() = default;
+    ~CWindowWnd();
+
+    // For an object that owns a window's manager and may delete it with itself on its final
+    // message: the manager's code may be running below, outside the window's messages (the
+    // message loop's translation of a key, a call of the application) when a handler it
+    // reached destroys the window. The final message then waits, like what that code deleted,
+    // for the turn of the message loop that gives it back.
+    void HoldFinalMessageWhileFrameworkRuns() { m_finalWaitsForLoop = true; }
 
     // Holds the final message back while code of the object runs outside its messages, as its
     // messages do (opening the window, say): a handler that code reaches may destroy the
@@ -78,12 +85,18 @@ private:
     // Ends one handling of the object's messages or one hold, and gives the final message that
     // waited for the last of them.
     void EndHandling();
+    // Gives the final message now, or at the message loop's turn while framework code runs
+    // below an object that asked for that.
+    void GiveFinalMessage(HWND window);
+    static void GiveHeldFinalMessage(void *object);
 
     // A handler may destroy the window while messages of it are being handled: the final
     // message, which may delete the object, then waits until the outermost handling is over.
     int m_handlingDepth = 0;
     bool m_finalPending = false;
     HWND m_finalWindow = nullptr;
+    bool m_finalWaitsForLoop = false;
+    bool m_finalWaitsInLoop = false;
 };
 
 } // namespace SkinUI

@@ -1273,6 +1273,82 @@ TEST(ControlLifetime, AWindowClosedFromItsNativeChildWindowLeavesTheChildNothing
     }
 }
 
+// Destroys the window at the first message of one kind that reaches it, and leaves the
+// message to the window's own handling.
+class CloseAndPassOn : public IMessageFilterUI
+{
+public:
+    CloseAndPassOn(HWND window, UINT message) : m_window(window), m_message(message) {}
+    LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool &) override
+    {
+        if (message == m_message && IsWindow(m_window))
+            DestroyWindow(m_window);
+        return 0;
+    }
+
+private:
+    HWND m_window;
+    UINT m_message;
+};
+
+struct OutsideCloseCase
+{
+    const char *what;
+    // The message at which a filter closes the window, and whether it is a filter of the
+    // messages the message loop translates.
+    UINT closeAt;
+    bool beforeTranslation;
+    // Runs the window's manager from outside the window's messages.
+    std::function<void(ClosingWindow &frame, HWND window)> act;
+};
+
+void PostTab(ClosingWindow &, HWND window)
+{
+    PostMessageW(window, WM_KEYDOWN, VK_TAB, 1);
+    TestWindow::PumpPending();
+}
+
+const OutsideCloseCase kOutsideCloses[] = {
+    {"the focus the translated Tab key moves to the window", WM_SETFOCUS, false, PostTab},
+    {"the focus the application moves to a control and the window", WM_SETFOCUS, false,
+     [](ClosingWindow &frame, HWND) { frame.GetManager().SetFocus(frame.Named(L"b"), true); }},
+    {"the Tab key the message loop translates", WM_KEYDOWN, true, PostTab},
+};
+
+// A window whose final message deletes it is closed by a filter that its manager's code
+// reaches outside the window's messages (the message loop's translation of a key, a call of
+// the application), while the focus is in its edit box's native window: that code finishes
+// before the window's final message deletes the manager.
+TEST(ControlLifetime, AWindowClosedWhileItsManagerRunsOutsideItsMessagesGoesAfterThatCode)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    for (const OutsideCloseCase &close : kOutsideCloses) {
+        SCOPED_TRACE(close.what);
+        FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
+        bool gone = false;
+        auto *frame = new ClosingWindow(gone);
+        HWND window = frame->Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
+        ASSERT_NE(nullptr, window);
+        ShowWindow(window, SW_SHOWNA);
+        UpdateWindow(window);
+        CControlUI *edit = frame->Named(L"edit");
+        ASSERT_NE(nullptr, edit);
+        edit->SetFocus();
+        ASSERT_NE(nullptr, edit->GetNativeWindow());
+        ASSERT_EQ(edit->GetNativeWindow(), GetFocus());
+        CloseAndPassOn closer(window, close.closeAt);
+        if (close.beforeTranslation)
+            frame->GetManager().AddPreMessageFilter(&closer);
+        else
+            frame->GetManager().AddMessageFilter(&closer);
+        close.act(*frame, window);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_TRUE(TestWindow::PumpUntil([&] { return gone; }));
+        if (!gone)
+            DestroyWindow(window);
+    }
+}
+
 // An edit box ("edit") and a date picker ("date") in a shown window that has the native focus,
 // so that the named one opening its native window takes the focus from it; null when the
 // window could not be made.
