@@ -10,11 +10,12 @@
 set -uo pipefail
 source "$(dirname "$0")/wine-run-probe-setup.sh"
 
-# The bound of a step of the start in these runs: far above what a step of a start that goes on
-# takes on a loaded machine, so that only the provoked hang reaches it.
-kStartBoundSeconds=60
+# The bound of a step of the start in these runs, the runner's own: far above what a step of a
+# start that goes on takes on a loaded machine, so that only the provoked hang reaches it (60 s
+# was reached by a desktop slowed on purpose, beside two more runs of the suite at a load of 70).
+kStartBoundSeconds=120
 # A hung start is started twice; its report comes within both bounds and a safety net for the
-# rest of the two starts, far below ctest's limit of a Windows test (600 s).
+# rest of the two starts, far below ctest's limit of this test.
 kReportWithinSeconds=$((2 * kStartBoundSeconds + 90))
 # Longer than Wine waits for the process of a desktop it starts (10 s).
 kSlowDesktopSeconds=15
