@@ -16,12 +16,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cwchar>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace SkinUI;
 using TestSupport::FileExists;
@@ -92,21 +96,31 @@ void ScriptUninstaller(const std::string &script)
     DeleteFileW((base + L".log").c_str());
 }
 
+// How long a message box may stand before its answer counts as failed: a box shows and goes
+// within a second even on a busy machine, and the bound lies far below the run's hang bound.
+constexpr DWORD kBoxBoundMs = 60000;
+// How long a box that was ended by its OK past the bound may stand before its message loop is
+// ended outright.
+constexpr DWORD kBoxQuitAfterMs = 10000;
+
 // Answers every message box captioned "温馨提示" of this process with OK, from a thread of
 // its own as a user would, while the window's thread waits in the box. It looks until it
 // goes, so that no box, however late it comes on a busy machine, holds the window's thread
 // for good. The first box's text and place are kept.
+//
+// A box that still stands boundMs after it came up, never shown or not ended by its answer,
+// is told of as a failure of the test with what was seen of it, and ended: its OK is posted
+// even while it is unseen, which its message loop takes whether the box shows or not, and a
+// box still there after that has its thread's message loop ended by a quit message. The
+// window's thread then goes on and the test fails, instead of hanging in a box until the run
+// is killed.
 class MessageBoxAnswer
 {
 public:
-    MessageBoxAnswer()
-        : thread_([this] {
+    explicit MessageBoxAnswer(DWORD boundMs = kBoxBoundMs)
+        : boundMs_(boundMs), thread_([this] {
               while (!stop_) {
-                  const HWND box =
-                      TestSupport::WaitForMessageBox(GetCurrentProcessId(), L"温馨提示", 0);
-                  if (box != nullptr) {
-                      Answer(box);
-                  }
+                  Look();
                   Sleep(20);
               }
           })
@@ -116,6 +130,10 @@ public:
     {
         stop_ = true;
         thread_.join();
+        const std::string trouble = TakeTrouble();
+        if (!trouble.empty()) {
+            ADD_FAILURE() << trouble;
+        }
     }
 
     // Whether a box came up and was answered. The window goes only once its box is, so
@@ -144,8 +162,50 @@ public:
         return rect_.left >= screen.left && rect_.top >= screen.top &&
                rect_.right <= screen.right && rect_.bottom <= screen.bottom;
     }
+    // What went wrong with the boxes so far, taken: it is no longer told when this goes.
+    std::string TakeTrouble()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(trouble_, std::string());
+    }
 
 private:
+    struct Seen
+    {
+        DWORD since = 0;
+        bool shown = false;
+        bool told = false;
+        bool quit = false;
+    };
+
+    void Look()
+    {
+        const std::vector<HWND> boxes =
+            TestSupport::TopWindows(GetCurrentProcessId(), nullptr, L"温馨提示");
+        for (auto it = seen_.begin(); it != seen_.end();) {
+            it = std::find(boxes.begin(), boxes.end(), it->first) == boxes.end() ? seen_.erase(it)
+                                                                                 : std::next(it);
+        }
+        const DWORD now = GetTickCount();
+        for (const HWND box : boxes) {
+            Seen &seen = seen_.emplace(box, Seen{now}).first->second;
+            if (IsWindowVisible(box)) {
+                seen.shown = true;
+                Answer(box);
+            }
+            const DWORD standing = now - seen.since;
+            if (standing > boundMs_ && !seen.told) {
+                seen.told = true;
+                Tell(box, seen, standing, boxes.size());
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            if (standing > boundMs_ + kBoxQuitAfterMs && !seen.quit) {
+                seen.quit = true;
+                PostThreadMessageW(GetWindowThreadProcessId(box, nullptr), WM_QUIT, 0, 0);
+            }
+        }
+    }
+
     // Held while the box is answered, so that whoever sees the box gone sees it answered.
     void Answer(HWND box)
     {
@@ -160,13 +220,73 @@ private:
         answered_ = PostMessageW(box, WM_COMMAND, IDOK, 0) != FALSE;
     }
 
+    void Tell(HWND box, const Seen &seen, DWORD standing, std::size_t boxes)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        trouble_ += "a message box captioned 温馨提示 stood " + std::to_string(standing / 1000) +
+                    " s without going, " +
+                    (seen.shown ? "answered with OK while shown"
+                                : "never shown, so nobody could see or answer it") +
+                    " (its text \"" + Utf8(TestSupport::MessageBoxText(box)) + "\"; " +
+                    std::to_string(boxes) +
+                    " window(s) of that caption); it is ended by an OK posted to it\n";
+    }
+
+    const DWORD boundMs_;
     std::mutex mutex_;
     std::wstring text_;
     RECT rect_ = {};
     bool answered_ = false;
     std::set<HWND> boxes_;
+    std::string trouble_;
+    // The boxes of the caption standing at the last look, with what was seen of each; only
+    // the answering thread uses it.
+    std::map<HWND, Seen> seen_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+};
+
+// Keeps every dialog this thread makes from showing while it lives, as a box that never
+// shows would be: the dialog's moves that would show it are made without showing it.
+class DialogsNeverShow
+{
+public:
+    DialogsNeverShow() : hook_(SetWindowsHookExW(WH_CBT, &OnCreate, nullptr, GetCurrentThreadId()))
+    {
+    }
+    DialogsNeverShow(const DialogsNeverShow &) = delete;
+    DialogsNeverShow &operator=(const DialogsNeverShow &) = delete;
+    ~DialogsNeverShow() { UnhookWindowsHookEx(hook_); }
+
+    bool Hooked() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK OnCreate(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND) {
+            const auto *create = reinterpret_cast<CBT_CREATEWNDW *>(lParam);
+            const HWND window = reinterpret_cast<HWND>(wParam);
+            if (create->lpcs->lpszClass == MAKEINTATOM(32770) ||
+                (!IS_INTRESOURCE(create->lpcs->lpszClass) &&
+                 std::wcscmp(create->lpcs->lpszClass, L"#32770") == 0)) {
+                SetPropW(window, kOwnProc,
+                         reinterpret_cast<HANDLE>(SetWindowLongPtrW(
+                             window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unshown))));
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK Unshown(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_WINDOWPOSCHANGING) {
+            reinterpret_cast<WINDOWPOS *>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        }
+        return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, kOwnProc)), window,
+                               message, wParam, lParam);
+    }
+
+    static constexpr const wchar_t *kOwnProc = L"DialogsNeverShow.OwnProc";
+    const HHOOK hook_;
 };
 
 // The uninstall window over a product folder as the installer leaves it, with the data files
@@ -508,6 +628,28 @@ TEST_F(UninstallWindow, ActsOnTheFirstResultOnly)
     EXPECT_TRUE(IsWindow(handle_)) << "the window closed after its success";
     EXPECT_EQ(answer.Count(), 0u) << "a failure was shown after the success";
     EXPECT_TRUE(LeftoversGone());
+}
+
+// A box that nobody can see cannot be answered: a test that meets one fails, saying so, and
+// goes on once the box is ended, well before the run's hang bound, instead of hanging in it.
+TEST_F(UninstallWindow, BoxThatNeverShowsFailsTheTestInsteadOfHangingIt)
+{
+    // Far above the moments a box takes to come up: this box never shows at all.
+    const DWORD boundMs = 5000;
+    ScriptUninstaller("out Encode=UTF8\\n\nout Error=卸载文件被占用\\n\n");
+    Open();
+    std::string trouble;
+    {
+        MessageBoxAnswer answer(boundMs);
+        const DialogsNeverShow unshown;
+        ASSERT_TRUE(unshown.Hooked());
+        ASSERT_TRUE(Click(L"uninsBtn"));
+        EXPECT_TRUE(WaitUntilClosed()) << "the window stayed";
+        EXPECT_FALSE(answer.Answered()) << "the box showed after all";
+        trouble = answer.TakeTrouble();
+    }
+    EXPECT_NE(trouble.find("never shown"), std::string::npos) << trouble;
+    EXPECT_NE(trouble.find("卸载文件被占用"), std::string::npos) << trouble;
 }
 
 // After a success the finished page may start the new installer, which writes the product's

@@ -206,7 +206,7 @@ struct WindowSearch
     DWORD processId;
     const wchar_t *className;
     const wchar_t *title;
-    HWND found;
+    std::vector<HWND> found;
 };
 
 bool Matches(const wchar_t *wanted, const wchar_t *actual)
@@ -214,7 +214,7 @@ bool Matches(const wchar_t *wanted, const wchar_t *actual)
     return wanted == nullptr || std::wcscmp(wanted, actual) == 0;
 }
 
-BOOL CALLBACK FindTopWindow(HWND window, LPARAM data)
+BOOL CALLBACK CollectTopWindow(HWND window, LPARAM data)
 {
     auto *search = reinterpret_cast<WindowSearch *>(data);
     DWORD owner = 0;
@@ -227,43 +227,55 @@ BOOL CALLBACK FindTopWindow(HWND window, LPARAM data)
     InternalGetWindowText(window, title, 64);
     if (owner == search->processId && Matches(search->className, className) &&
         Matches(search->title, title)) {
-        search->found = window;
-        return FALSE;
+        search->found.push_back(window);
     }
     return TRUE;
 }
 
 } // namespace
 
+std::vector<HWND> TopWindows(DWORD processId, const wchar_t *className, const wchar_t *title)
+{
+    WindowSearch search{processId, className, title, {}};
+    EnumWindows(CollectTopWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND WaitForTopWindow(DWORD processId, const wchar_t *className, const wchar_t *title,
                       DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
-    WindowSearch search{processId, className, title, nullptr};
-    while (EnumWindows(FindTopWindow, reinterpret_cast<LPARAM>(&search)) &&
-           GetTickCount() - start < timeoutMs) {
+    std::vector<HWND> found = TopWindows(processId, className, title);
+    while (found.empty() && GetTickCount() - start < timeoutMs) {
         Sleep(50);
+        found = TopWindows(processId, className, title);
     }
-    return search.found;
+    return found.empty() ? nullptr : found.front();
 }
 
 HWND WaitForMessageBox(DWORD processId, const wchar_t *caption, DWORD timeoutMs)
 {
     // A box has its caption as soon as it is made, and its text only once it is set up, just
-    // before it shows: on a busy machine a search may find it in between.
+    // before it shows: on a busy machine a search may find it in between. Every window of the
+    // caption is looked at, so that one that never shows cannot hide a box behind it.
     const DWORD start = GetTickCount();
-    const HWND box = WaitForTopWindow(processId, nullptr, caption, timeoutMs);
-    while (box != nullptr && IsWindow(box) && !IsWindowVisible(box) &&
-           GetTickCount() - start < timeoutMs) {
+    for (;;) {
+        for (const HWND box : TopWindows(processId, nullptr, caption)) {
+            if (IsWindowVisible(box)) {
+                return box;
+            }
+        }
+        if (GetTickCount() - start >= timeoutMs) {
+            return nullptr;
+        }
         Sleep(20);
     }
-    return box != nullptr && IsWindowVisible(box) ? box : nullptr;
 }
 
 std::wstring MessageBoxText(HWND box)
 {
     // The text of a message box is its static control of id 0xFFFF, read as stored (see
-    // FindTopWindow); no box of ours holds more than a few thousand characters.
+    // CollectTopWindow); no box of ours holds more than a few thousand characters.
     const HWND label = GetDlgItem(box, 0xFFFF);
     std::wstring text(65536, L'\0');
     text.resize(static_cast<std::size_t>(

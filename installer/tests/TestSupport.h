@@ -89,6 +89,9 @@ bool WaitForProcessEnd(DWORD processId, DWORD timeoutMs);
 // program, or the runner that starts it.
 void EndProcess(DWORD processId, const std::wstring &programPath);
 
+// The top-level windows of the process with this window class and title (null: any), in the
+// order of their places on the screen, the topmost first.
+std::vector<HWND> TopWindows(DWORD processId, const wchar_t *className, const wchar_t *title);
 // A top-level window of the process with this window class and title (null: any), waited for
 // up to timeoutMs; null when none came.
 HWND WaitForTopWindow(DWORD processId, const wchar_t *className, const wchar_t *title,
