@@ -4,6 +4,7 @@ folder as its argument and, for shot N, writes readyN.txt ("key numbers..." a li
 its windows up until doneN.txt appears (ScreenShots.h)."""
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -14,6 +15,10 @@ WAIT_SECONDS = 120
 # How long a shot may take to show what the check looks for: Wine's X11 driver and the X
 # server draw late on a busy machine. A safety net only: a shot is taken as soon as it shows.
 SETTLE_SECONDS = 30
+# How many times a step of preparing the prefix is started when a signal ends its process:
+# something outside killed it (a busy machine's kill is no fault of the step), so it is made
+# once more, and the output says so.
+STEP_STARTS = 2
 
 
 class ScreenFailure(Exception):
@@ -31,22 +36,48 @@ def wine_environment(prefix):
     return env
 
 
+def ended_how(returncode):
+    """How a process ended, from the code subprocess gives back (a signal's as its negative)."""
+    if returncode >= 0:
+        return 'exited with code %d' % returncode
+    try:
+        return 'was ended by signal %d (%s)' % (-returncode, signal.Signals(-returncode).name)
+    except ValueError:
+        return 'was ended by signal %d' % -returncode
+
+
+def run_step(what, command, env):
+    """Runs one step of preparing the prefix to its end. One that something outside ended is
+    started once more, and the output says so; raises ScreenFailure naming the step and how it
+    ended when it failed, was ended again, or did not end."""
+    for start in range(1, STEP_STARTS + 1):
+        try:
+            returncode = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        timeout=WAIT_SECONDS).returncode
+        except subprocess.TimeoutExpired:
+            raise ScreenFailure('%s did not end within %d seconds' % (what, WAIT_SECONDS))
+        if returncode == 0:
+            return
+        if returncode > 0 or start == STEP_STARTS:
+            raise ScreenFailure('%s %s%s' % (what, ended_how(returncode),
+                                             ', started %d times' % start if start > 1 else ''))
+        print('%s %s; starting it once more' % (what, ended_how(returncode)), flush=True)
+
+
 def prepare_prefix(env, font_substitutes):
     """The prefix is made once, and a fresh prefix uses the X11 driver. Faces that Linux does
     not have are drawn with ones it does (FontSubstitutes), set on every run so that a prefix
     made before a face was asked for gets it too."""
     if not os.path.exists(os.path.join(env['WINEPREFIX'], 'system.reg')):
         os.makedirs(env['WINEPREFIX'], exist_ok=True)
-        subprocess.run(['wineboot', '-i'], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
-                       timeout=WAIT_SECONDS)
+        run_step('wineboot -i', ['wineboot', '-i'], env)
     for face, substitute in font_substitutes.items():
-        subprocess.run(['wine', 'reg', 'add',
-                        r'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes',
-                        '/v', face, '/d', substitute, '/f'], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
-                       timeout=WAIT_SECONDS)
-    subprocess.run(['wineserver', '-w'], env=env, check=True, timeout=WAIT_SECONDS)
+        run_step('wine reg add (the substitute of %s)' % face,
+                 ['wine', 'reg', 'add',
+                  r'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes',
+                  '/v', face, '/d', substitute, '/f'], env)
+    run_step('wineserver -w', ['wineserver', '-w'], env)
 
 
 def read_ready(path):
@@ -62,8 +93,8 @@ def wait_for(path, program):
     deadline = time.monotonic() + WAIT_SECONDS
     while not os.path.exists(path):
         if program.poll() is not None:
-            raise ScreenFailure('the screen program ended with %d before its window stood'
-                                % program.returncode)
+            raise ScreenFailure('the screen program %s before its window stood'
+                                % ended_how(program.returncode))
         if time.monotonic() > deadline:
             raise ScreenFailure('no window within %d seconds' % WAIT_SECONDS)
         time.sleep(0.2)
@@ -124,7 +155,7 @@ def shoot(program_path, prefix, scratch, shot_count, check, font_substitutes=Non
         subprocess.run(['wineserver', '-k'], env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if program.returncode != 0:
-        raise ScreenFailure('the screen program ended with %d' % program.returncode)
+        raise ScreenFailure('the screen program %s' % ended_how(program.returncode))
     return problems
 
 
