@@ -1196,6 +1196,17 @@ public:
         }
         SelfDeletingFrame::Notify(message);
     }
+    // Opens the window, shown and painted without taking the focus; null if it could not be
+    // made.
+    HWND Show()
+    {
+        HWND window = Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
+        if (window) {
+            ShowWindow(window, SW_SHOWNA);
+            UpdateWindow(window);
+        }
+        return window;
+    }
 
     std::wstring closeOn;
 };
@@ -1249,10 +1260,8 @@ TEST(ControlLifetime, AWindowClosedFromItsNativeChildWindowLeavesTheChildNothing
         FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
         bool gone = false;
         auto *frame = new ClosingWindow(gone);
-        HWND window = frame->Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
+        HWND window = frame->Show();
         ASSERT_NE(nullptr, window);
-        ShowWindow(window, SW_SHOWNA);
-        UpdateWindow(window);
         CControlUI *control = frame->Named(close.child);
         ASSERT_NE(nullptr, control);
         control->SetFocus();
@@ -1327,10 +1336,8 @@ TEST(ControlLifetime, AWindowClosedWhileItsManagerRunsOutsideItsMessagesGoesAfte
         FreedMemoryWatch freed(FreedMemoryWatch::Unmapped);
         bool gone = false;
         auto *frame = new ClosingWindow(gone);
-        HWND window = frame->Create(nullptr, L"closing", WS_POPUP, 0, 0, 0, 200, 120);
+        HWND window = frame->Show();
         ASSERT_NE(nullptr, window);
-        ShowWindow(window, SW_SHOWNA);
-        UpdateWindow(window);
         CControlUI *edit = frame->Named(L"edit");
         ASSERT_NE(nullptr, edit);
         edit->SetFocus();
