@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 // What the PDF-to-file and the file-to-PDF pages do alike: the output folder of the bottom
 // bar, adding rows by dialog or drop, and deleting, clearing and starting rows. Page is the
@@ -158,6 +159,9 @@ public:
     // Converting and finished rows stay as they are; rows listed later are not started.
     void convertAll()
     {
+        // A new convert-all is a new action, which tells its own notice.
+        m_convertAllNotice.reset();
+        m_convertAllNotice.emplace();
         m_convertFrom = 0;
         m_convertUntil = m_nextTaskId;
         convertNextSlice();
@@ -256,6 +260,7 @@ private:
     {
         m_convertNext->stop();
         m_convertFrom = m_convertUntil = 0;
+        m_convertAllNotice.reset();
     }
 
     // The index of the first row whose task id is taskId or later.
@@ -411,6 +416,8 @@ private:
     QTimer *m_convertNext = nullptr;
     int m_convertFrom = 0;
     int m_convertUntil = 0;
+    // Rows of one convert-all that cannot write into their folder tell the user once.
+    std::optional<PageSupport::OneCannotWriteNotice> m_convertAllNotice;
     RowWidgetDisposal *m_disposal = nullptr; // owned by the list
     std::unique_ptr<ResizeWatch> m_viewportResized;
 };

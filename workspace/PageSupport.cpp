@@ -109,18 +109,47 @@ bool canWriteInto(const QString &folder)
     return probe.open() && canReadFolderEntries(folder);
 }
 
+namespace {
+// The notice that rows cannot write into their folder; the window's thread alone.
+struct CannotWriteNoticeState
+{
+    bool pending = false; // told and not yet closed
+    int actions = 0;      // OneCannotWriteNotice alive
+    bool toldDuringActions = false;
+};
+
+CannotWriteNoticeState &cannotWriteNotice()
+{
+    static CannotWriteNoticeState state;
+    return state;
+}
+} // namespace
+
 void tellCannotWriteInto(const QString &folder)
 {
-    static bool told = false; // the window's thread alone
-    if (told)
+    CannotWriteNoticeState &notice = cannotWriteNotice();
+    if (notice.pending || notice.toldDuringActions)
         return;
-    told = true;
+    notice.pending = true;
+    notice.toldDuringActions = notice.actions > 0;
     // Not from inside the start of a row: the box's own event loop would let the next rows
     // of a convert-all start beneath it.
     QTimer::singleShot(0, qApp, [folder] {
         tell(QStringLiteral("无法写入文件夹"), shownPath(folder));
-        told = false;
+        cannotWriteNotice().pending = false;
     });
+}
+
+OneCannotWriteNotice::OneCannotWriteNotice()
+{
+    ++cannotWriteNotice().actions;
+}
+
+OneCannotWriteNotice::~OneCannotWriteNotice()
+{
+    CannotWriteNoticeState &notice = cannotWriteNotice();
+    if (--notice.actions == 0)
+        notice.toldDuringActions = false;
 }
 
 void openOutputDir(const QString &folder)

@@ -28,9 +28,20 @@ QString chooseOutputDir(QWidget *parent, const QString &current);
 // read.
 bool canWriteInto(const QString &folder);
 // Tells the user, once the current event has been handled, that rows cannot write into
-// folder; while that notice is pending or shown, further calls add none, so that converting
-// every row of a list tells it once.
+// folder; while that notice is pending or shown, or once it has been told during an action
+// that still goes on (see OneCannotWriteNotice), further calls add none.
 void tellCannotWriteInto(const QString &folder);
+// While one lives, tellCannotWriteInto tells at most once, whenever it is called: converting
+// every row of a list starts its rows over many turns of the event loop, and on a busy machine
+// the user may close the notice before the last of them has found the folder unwritable.
+class OneCannotWriteNotice
+{
+public:
+    OneCannotWriteNotice();
+    ~OneCannotWriteNotice();
+    OneCannotWriteNotice(const OneCannotWriteNotice &) = delete;
+    OneCannotWriteNotice &operator=(const OneCannotWriteNotice &) = delete;
+};
 // Opens the folder in the desktop's file manager; a missing folder opens nothing, a folder
 // that the desktop cannot open is reported.
 void openOutputDir(const QString &folder);

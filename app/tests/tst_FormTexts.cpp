@@ -22,6 +22,24 @@
 using MakeForm = std::function<QWidget *()>;
 Q_DECLARE_METATYPE(MakeForm)
 
+// Refuses every close of the form it is installed on. A form that closes itself (the splash
+// after its second) may otherwise close on a busy machine before it was ever exposed, and a
+// closed form is never exposed, however long the test waits.
+class HeldOpen : public QObject
+{
+public:
+    explicit HeldOpen(QWidget *form) : QObject(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return QObject::eventFilter(watched, event);
+        event->ignore();
+        return true;
+    }
+};
+
 // Every form of Quorvane, shown as the user first sees it: each text it gives, and each
 // picture of a fixed size, shows whole in the font that is really drawn with.
 class FormTextsTest : public QObject
@@ -53,6 +71,11 @@ private slots:
         QTest::newRow("about box") << MakeForm([] { return new AboutDialog(nullptr); });
         QTest::newRow("more menu") << MakeForm([] { return new MoreDialog(nullptr, "http://x"); });
         QTest::newRow("splash") << MakeForm([] { return new StartDialog(nullptr); });
+        QTest::newRow("splash shown after its second, as on a busy machine") << MakeForm([] {
+            auto *splash = new StartDialog(nullptr);
+            QTest::qSleep(1500);
+            return splash;
+        });
         QTest::newRow("sign-in dialog") << MakeForm([] { return new WechatLoginDialog(nullptr); });
         QTest::newRow("account centre") << MakeForm([] { return new MemberCenterDialog(nullptr); });
     }
@@ -61,6 +84,7 @@ private slots:
     {
         QFETCH(MakeForm, make);
         std::unique_ptr<QWidget> form(make());
+        new HeldOpen(form.get());
         form->show();
         QVERIFY(waitForExposed(form.get()));
         const QStringList clipped = TextFit::clippedTexts(form.get());

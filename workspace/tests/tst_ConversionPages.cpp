@@ -1354,6 +1354,47 @@ private slots:
         QVERIFY(notices.size() == 1);
     }
 
+    void convertAllTellsOnceWhileItsRowsStartAfterTheNotice_data()
+    {
+        QTest::addColumn<const PageKind *>("kind");
+        for (const PageKind *kind : bothPages())
+            QTest::newRow(kind->name) << kind;
+    }
+
+    // Converting every row starts the rows a slice at a time, so that on a busy machine, or
+    // with a long list, the user answers the notice before the last rows have found that
+    // their folder cannot be written into: they are still part of the one action, told once.
+    void convertAllTellsOnceWhileItsRowsStartAfterTheNotice()
+    {
+        QFETCH(const PageKind *, kind);
+        const int rows = 100;
+        openPage(kind);
+        for (int i = 0; i < rows; ++i) {
+            const QString path = m_files->filePath(QString("%1.%2").arg(i).arg(kind->sourceSuffix));
+            QVERIFY(writeFile(path));
+            kind->addRow(page(), path);
+        }
+        kind->setPage(page(), 1);
+        QCOMPARE(kind->rowCount(page()), rows);
+        const QString folder = writeOnlyFolder();
+        writeConfigValue("convert", "FileConvertOutPutDir", folder);
+
+        // Shared with the answers, which may still wait when the case ends.
+        const auto notices = std::make_shared<QStringList>();
+        const auto startedWhenAnswered = std::make_shared<int>(-1);
+        noteEveryNotice(notices, startedWhenAnswered);
+        const PlainUserRights asAUser;
+        emit child<ImageWordButton>(page(), "imgbtn_allconvert")->ClickButtonSignal();
+        QVERIFY(QTest::qWaitFor([&] { return startedRows() == rows; }, kWaitMs));
+        QVERIFY2(*startedWhenAnswered >= 0 && *startedWhenAnswered < rows,
+                 "the notice was answered before the last rows started");
+        // A notice that the last rows told would show in the next turn of the event loop.
+        QTest::qWait(200);
+        QCOMPARE(*notices, QStringList("无法写入文件夹 " + PageSupport::shownPath(folder)));
+        for (int i = 0; i < rows; ++i)
+            QCOMPARE(statePage(kind->row(page(), i)), 0);
+    }
+
     void setAllNeedsTheMainWindow()
     {
         const PageKind *kind = pdfToFilePage();
@@ -1369,6 +1410,36 @@ private:
     QWidget *page() const { return m_page.get(); }
 
     void openPage(const PageKind *kind) { m_page = kind->makePage(); }
+
+    // Answers every notice that comes until the case ends, noting it down, and how many rows
+    // had started when the first one was answered.
+    void noteEveryNotice(const std::shared_ptr<QStringList> &notices,
+                         const std::shared_ptr<int> &startedWhenAnswered)
+    {
+        onNextModal(
+            [this, notices, startedWhenAnswered](QWidget *modal) {
+                if (notices->isEmpty())
+                    *startedWhenAnswered = startedRows();
+                *notices << child<QLabel>(modal, "label")->text() + " " +
+                                child<QLabel>(modal, "label_tips")->text();
+                pressButton(modal, "btn_ok");
+                noteEveryNotice(notices, startedWhenAnswered);
+            },
+            kWaitMs);
+    }
+
+    // The rows of the page whose start has built their form.
+    int startedRows() const
+    {
+        int started = 0;
+        for (QWidget *child : page()->findChildren<QWidget *>()) {
+            const bool isRow = qobject_cast<QuorvaneItemWidget *>(child) ||
+                               qobject_cast<ConverterItemWidget *>(child);
+            if (isRow && child->findChild<QStackedWidget *>("stackedWidget"))
+                ++started;
+        }
+        return started;
+    }
 
     // A page of kind listing a file of each name, of the sort the page takes; false unless
     // every row has its page count.

@@ -72,13 +72,13 @@ void TestCShadowWindowQt::followsMovesAndResizes()
     QCOMPARE(surface->geometry(), QRect(96, 96, 210, 130));
 
     parent->move(300, 40);
-    QTRY_COMPARE(surface->geometry(), QRect(296, 36, 210, 130));
+    QTRY_COMPARE_WITH_TIMEOUT(surface->geometry(), QRect(296, 36, 210, 130), kWindowWaitMs);
 
     parent->resize(150, 100);
-    QTRY_COMPARE(surface->geometry(), QRect(296, 36, 160, 110));
+    QTRY_COMPARE_WITH_TIMEOUT(surface->geometry(), QRect(296, 36, 160, 110), kWindowWaitMs);
 
     parent->resize(260, 180);
-    QTRY_COMPARE(surface->geometry(), QRect(296, 36, 270, 190));
+    QTRY_COMPARE_WITH_TIMEOUT(surface->geometry(), QRect(296, 36, 270, 190), kWindowWaitMs);
 }
 
 void TestCShadowWindowQt::paintsTheComputedShadow()
@@ -123,20 +123,20 @@ void TestCShadowWindowQt::hiddenWithHiddenOrMinimisedParent()
     QVERIFY(!shadow.shadowWidget()->isVisible());
 
     parent->show();
-    QTRY_VERIFY(shadow.shadowWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(shadow.shadowWidget()->isVisible(), kWindowWaitMs);
     QCOMPARE(shadow.status(), uint8_t(7));
 
     parent->showMinimized();
-    QTRY_VERIFY(!shadow.shadowWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!shadow.shadowWidget()->isVisible(), kWindowWaitMs);
     QVERIFY(!(shadow.status() & ShadowState::ShadowShown));
 
     parent->showNormal();
-    QTRY_VERIFY(shadow.shadowWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(shadow.shadowWidget()->isVisible(), kWindowWaitMs);
 
     parent->showMaximized();
-    QTRY_VERIFY(!shadow.shadowWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!shadow.shadowWidget()->isVisible(), kWindowWaitMs);
     parent->showNormal();
-    QTRY_VERIFY(shadow.shadowWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(shadow.shadowWidget()->isVisible(), kWindowWaitMs);
 
     parent->hide();
     QVERIFY(!shadow.shadowWidget()->isVisible());
