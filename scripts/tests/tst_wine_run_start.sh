@@ -76,7 +76,7 @@ kill_program_at_its_start() {
 
 # Stops the process of the test's desktop as soon as it shows, on the first start: a desktop
 # that never answers. Wine names the process long before it can answer, but the stop comes from
-# outside and may come late.
+# outside and may come late, or so early that Wine's start of the process waits for it.
 stop_the_desktop() {
     local name=$1 group pids=""
     group=$(cat "$work/$name.group")
@@ -143,7 +143,7 @@ starting the test again, with Wine.s error messages on
 Library msvcrt\.dll .* not found'
 expected[desktop-refused]='starting the process of the test.s desktop failed \(error 126\)
 the start failed while starting the process of the test.s desktop'
-expected[desktop-silent]="the start hung: after $kStartBoundSeconds s still waiting for the process of the test.s desktop \(process [0-9]+\) to answer; ending it
+expected[desktop-silent]="the start hung: after $kStartBoundSeconds s still (starting the process of the test.s desktop|waiting for the process of the test.s desktop \(process [0-9]+\) to answer); ending it
 starting the test again
 \\[  PASSED  \\] 1 test"
 expected_status[desktop-silent]=0
