@@ -20,7 +20,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,11 +36,10 @@ namespace {
 
 const int kLarge = 10000;
 const int kFolderSize = 100;
-// Processor time far above what a step or a build takes on a loaded machine (the goals are
-// 50 ms a step and a second a build of 10,000 items), which a cost growing with the square of
-// the items still passes; what a step lays out is counted row by row.
+// Processor time far above what a step takes on a loaded machine (the goal is 50 ms a step),
+// which a cost growing with the square of the items still passes; what a step lays out is
+// counted row by row.
 const double kStepCpuLimitMs = 500.0;
-const double kBuildCpuLimitMs = 5000.0;
 // A window 400 pixels high shows 23 rows of 18 pixels, of 10,000: a step lays out or moves
 // the rows it shows, and the rows of what it changes that come into view.
 const int kRowsOfAStep = 100;
@@ -375,11 +376,12 @@ TEST(ListScale, AListOfColumnsShowsAfterEachStepWhatALayoutOfEveryRowShows)
 
 // ---- Building 10,000 items ----
 
+// A build of the given number of items; skins hold one item fewer than they are given.
 struct Build
 {
     const char *what;
-    std::function<void(TestWindow &)> run;
-    int items;
+    std::function<void(TestWindow &, int count)> run;
+    int missing;
 };
 
 CContainerUI *Owner(TestWindow &window)
@@ -387,49 +389,92 @@ CContainerUI *Owner(TestWindow &window)
     return static_cast<CContainerUI *>(window.Manager().GetRoot());
 }
 
+// The processor time of the given number of builds of count items, each built and painted in
+// a window of its own. The windows are kept until all are built: most of a build's time is the
+// memory it takes for the first time, and each part then takes new memory as a whole build
+// does.
+double BuildsCpuMs(const Build &build, int count, int parts)
+{
+    std::vector<std::unique_ptr<TestWindow>> windows;
+    double cpuMs = 0;
+    for (int part = 0; part < parts; ++part) {
+        windows.push_back(std::make_unique<TestWindow>(400, 400));
+        TestWindow &window = *windows.back();
+        cpuMs += CpuMsOf([&] {
+            build.run(window, count);
+            window.PaintWindow();
+        });
+        EXPECT_NE(nullptr, Owner(window)) << build.what;
+        if (Owner(window)) {
+            EXPECT_EQ(count - build.missing, Owner(window)->GetCount()) << build.what;
+        }
+    }
+    return cpuMs;
+}
+
+// Building 10,000 items takes about as long as building four times 2,500 in the same run, on an
+// idle machine or a busy one, where a cost that grows with the square of the items takes four
+// times as long. A machine whose load rises between the two is given two more tries.
 TEST(ListScale, TenThousandItemsBuildInTimeInProportionToTheirNumber)
 {
-    const std::wstring listSkin = ItemsSkin(L"List", L"ListLabelElement", kLarge);
-    const std::wstring comboSkin = ItemsSkin(L"Combo", L"ListLabelElement", kLarge);
-    const std::wstring treeSkin = TreeSkin(kLarge, kFolderSize);
+    const int kParts = 4;
+    const double kGrowthLimit = 2.0;
+    const int kTries = 3;
+    // Wine counts processor time in ticks of 10 ms: below ten ticks, a time is mostly the
+    // clock's rounding and the load of the machine.
+    const double kLeastMs = 100.0;
     const Build builds[] = {
-        {"a list from a skin", [&](TestWindow &w) { w.AttachSkin(listSkin.c_str()); }, kLarge - 1},
-        {"a combo box from a skin", [&](TestWindow &w) { w.AttachSkin(comboSkin.c_str()); },
-         kLarge - 1},
-        {"a tree from a skin", [&](TestWindow &w) { w.AttachSkin(treeSkin.c_str()); }, kLarge - 1},
+        {"a list from a skin",
+         [](TestWindow &w, int count) {
+             w.AttachSkin(ItemsSkin(L"List", L"ListLabelElement", count).c_str());
+         },
+         1},
+        {"a combo box from a skin",
+         [](TestWindow &w, int count) {
+             w.AttachSkin(ItemsSkin(L"Combo", L"ListLabelElement", count).c_str());
+         },
+         1},
+        {"a tree from a skin",
+         [](TestWindow &w, int count) { w.AttachSkin(TreeSkin(count, kFolderSize).c_str()); }, 1},
         {"list items added to a list in a window",
-         [](TestWindow &w) {
+         [](TestWindow &w, int count) {
              auto *list = new CListUI;
              w.Attach(list);
-             for (int i = 0; i < kLarge; ++i) {
+             for (int i = 0; i < count; ++i) {
                  auto *item = new CListLabelElementUI;
                  item->SetText(L"item");
                  list->Add(item);
              }
          },
-         kLarge},
+         0},
         {"tree nodes added to a tree in a window",
-         [](TestWindow &w) { w.Attach(NewTree(kLarge, kFolderSize)); }, kLarge},
+         [](TestWindow &w, int count) { w.Attach(NewTree(count, kFolderSize)); }, 0},
         {"tree nodes added under one node of a tree in a window",
-         [](TestWindow &w) {
+         [](TestWindow &w, int count) {
              auto *tree = new CTreeViewUI;
              w.Attach(tree);
              CTreeNodeUI *top = NewNode(L"top");
              tree->Add(top);
-             for (int i = 1; i < kLarge; ++i)
+             for (int i = 1; i < count; ++i)
                  top->Add(NewNode(L"node"));
          },
-         kLarge},
+         0},
     };
     for (const Build &build : builds) {
-        TestWindow window(400, 400);
-        const double cpuMs = CpuMsOf([&] {
-            build.run(window);
-            window.PaintWindow();
-        });
-        ASSERT_NE(nullptr, Owner(window)) << build.what;
-        EXPECT_EQ(build.items, Owner(window)->GetCount()) << build.what;
-        EXPECT_LT(cpuMs, kBuildCpuLimitMs) << build.what;
+        std::string tries;
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            const double partsMs = BuildsCpuMs(build, kLarge / kParts, kParts);
+            const double wholeMs = BuildsCpuMs(build, kLarge, 1);
+            if (wholeMs < kGrowthLimit * std::max(partsMs, kLeastMs)) {
+                tries.clear();
+                break;
+            }
+            tries += "\n  " + std::to_string(kLarge) + " items in " +
+                     std::to_string(std::lround(wholeMs)) + " ms, " + std::to_string(kParts) +
+                     " times " + std::to_string(kLarge / kParts) + " in " +
+                     std::to_string(std::lround(partsMs)) + " ms";
+        }
+        EXPECT_TRUE(tries.empty()) << build.what << ":" << tries;
     }
 }
 
