@@ -103,6 +103,22 @@ constexpr DWORD kBoxBoundMs = 60000;
 // ended outright.
 constexpr DWORD kBoxQuitAfterMs = 10000;
 
+// Whether a window about to be made is a dialog, as every message box is.
+bool MakesADialog(const CBT_CREATEWNDW &create)
+{
+    const wchar_t *className = create.lpcs->lpszClass;
+    return className == MAKEINTATOM(32770) ||
+           (!IS_INTRESOURCE(className) && std::wcscmp(className, L"#32770") == 0);
+}
+
+// The caption of a window, read as stored (see TestSupport::TopWindows).
+std::wstring CaptionOf(HWND window)
+{
+    wchar_t caption[64] = {};
+    InternalGetWindowText(window, caption, 64);
+    return caption;
+}
+
 // Answers every message box captioned "温馨提示" of this process with OK, from a thread of
 // its own as a user would, while the window's thread waits in the box. It looks until it
 // goes, so that no box, however late it comes on a busy machine, holds the window's thread
@@ -113,21 +129,31 @@ constexpr DWORD kBoxQuitAfterMs = 10000;
 // even while it is unseen, which its message loop takes whether the box shows or not, and a
 // box still there after that has its thread's message loop ended by a quit message. The
 // window's thread then goes on and the test fails, instead of hanging in a box until the run
-// is killed.
+// is killed. The same holds for every dialog the window's thread makes while this lives,
+// taken as it is made: one that the search among the desktop's windows does not find, or of
+// another caption, would hold that thread as long.
 class MessageBoxAnswer
 {
 public:
     explicit MessageBoxAnswer(DWORD boundMs = kBoxBoundMs)
-        : boundMs_(boundMs), thread_([this] {
+        : boundMs_(boundMs), hook_(WatchDialogsFor(this)), thread_([this] {
               while (!stop_) {
                   Look();
                   Sleep(20);
               }
           })
     {
+        if (hook_ == nullptr) {
+            ADD_FAILURE() << "the dialogs of the window's thread cannot be watched (error "
+                          << GetLastError() << ")";
+        }
     }
     ~MessageBoxAnswer()
     {
+        if (hook_ != nullptr) {
+            UnhookWindowsHookEx(hook_);
+        }
+        makingDialogs_ = nullptr;
         stop_ = true;
         thread_.join();
         const std::string trouble = TakeTrouble();
@@ -178,28 +204,66 @@ private:
         bool quit = false;
     };
 
+    // Takes the dialogs this thread makes from now on for the answer.
+    static HHOOK WatchDialogsFor(MessageBoxAnswer *answer)
+    {
+        makingDialogs_ = answer;
+        return SetWindowsHookExW(WH_CBT, &OnCreate, nullptr, GetCurrentThreadId());
+    }
+
+    static LRESULT CALLBACK OnCreate(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && makingDialogs_ != nullptr &&
+            MakesADialog(*reinterpret_cast<CBT_CREATEWNDW *>(lParam))) {
+            const std::lock_guard<std::mutex> lock(makingDialogs_->mutex_);
+            makingDialogs_->dialogs_.push_back(reinterpret_cast<HWND>(wParam));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    // The dialogs the window's thread made that still stand and that the search missed.
+    std::vector<HWND> DialogsOutside(const std::vector<HWND> &boxes)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        dialogs_.erase(std::remove_if(dialogs_.begin(), dialogs_.end(),
+                                      [](HWND dialog) { return !IsWindow(dialog); }),
+                       dialogs_.end());
+        std::vector<HWND> outside;
+        for (const HWND dialog : dialogs_) {
+            if (std::find(boxes.begin(), boxes.end(), dialog) == boxes.end()) {
+                outside.push_back(dialog);
+            }
+        }
+        return outside;
+    }
+
     void Look()
     {
         const std::vector<HWND> boxes =
             TestSupport::TopWindows(GetCurrentProcessId(), nullptr, L"温馨提示");
+        std::vector<HWND> standing = boxes;
+        const std::vector<HWND> outside = DialogsOutside(boxes);
+        standing.insert(standing.end(), outside.begin(), outside.end());
         for (auto it = seen_.begin(); it != seen_.end();) {
-            it = std::find(boxes.begin(), boxes.end(), it->first) == boxes.end() ? seen_.erase(it)
-                                                                                 : std::next(it);
+            it = std::find(standing.begin(), standing.end(), it->first) == standing.end()
+                     ? seen_.erase(it)
+                     : std::next(it);
         }
         const DWORD now = GetTickCount();
-        for (const HWND box : boxes) {
+        for (const HWND box : standing) {
             Seen &seen = seen_.emplace(box, Seen{now}).first->second;
-            if (IsWindowVisible(box)) {
+            if (IsWindowVisible(box) && CaptionOf(box) == L"温馨提示") {
                 seen.shown = true;
                 Answer(box);
             }
-            const DWORD standing = now - seen.since;
-            if (standing > boundMs_ && !seen.told) {
+            const DWORD standingMs = now - seen.since;
+            if (standingMs > boundMs_ && !seen.told) {
                 seen.told = true;
-                Tell(box, seen, standing, boxes.size());
+                const bool found = std::find(boxes.begin(), boxes.end(), box) != boxes.end();
+                Tell(box, seen, standingMs, boxes.size(), found);
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
             }
-            if (standing > boundMs_ + kBoxQuitAfterMs && !seen.quit) {
+            if (standingMs > boundMs_ + kBoxQuitAfterMs && !seen.quit) {
                 seen.quit = true;
                 PostThreadMessageW(GetWindowThreadProcessId(box, nullptr), WM_QUIT, 0, 0);
             }
@@ -220,17 +284,23 @@ private:
         answered_ = PostMessageW(box, WM_COMMAND, IDOK, 0) != FALSE;
     }
 
-    void Tell(HWND box, const Seen &seen, DWORD standing, std::size_t boxes)
+    void Tell(HWND box, const Seen &seen, DWORD standing, std::size_t boxes, bool found)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        trouble_ += "a message box captioned 温馨提示 stood " + std::to_string(standing / 1000) +
-                    " s without going, " +
+        trouble_ += "a message box captioned " + Utf8(CaptionOf(box)) + " stood " +
+                    std::to_string(standing / 1000) + " s without going, " +
                     (seen.shown ? "answered with OK while shown"
-                                : "never shown, so nobody could see or answer it") +
+                     : IsWindowVisible(box)
+                         ? "shown, but not found among this process's boxes captioned 温馨提示"
+                         : "never shown, so nobody could see or answer it") +
                     " (its text \"" + Utf8(TestSupport::MessageBoxText(box)) + "\"; " +
-                    std::to_string(boxes) +
-                    " window(s) of that caption); it is ended by an OK posted to it\n";
+                    std::to_string(boxes) + " window(s) captioned 温馨提示" +
+                    (found ? "" : ", this one not among them: it was taken as it was made") +
+                    "); it is ended by an OK posted to it\n";
     }
+
+    // The answer whose hook takes the dialogs the window's thread makes.
+    static inline MessageBoxAnswer *makingDialogs_ = nullptr;
 
     const DWORD boundMs_;
     std::mutex mutex_;
@@ -238,11 +308,14 @@ private:
     RECT rect_ = {};
     bool answered_ = false;
     std::set<HWND> boxes_;
+    // The dialogs the window's thread made while this lives, as they were made.
+    std::vector<HWND> dialogs_;
     std::string trouble_;
-    // The boxes of the caption standing at the last look, with what was seen of each; only
-    // the answering thread uses it.
+    // The boxes and dialogs standing at the last look, with what was seen of each; only the
+    // answering thread uses it.
     std::map<HWND, Seen> seen_;
     std::atomic<bool> stop_{false};
+    const HHOOK hook_;
     std::thread thread_;
 };
 
@@ -264,11 +337,8 @@ private:
     static LRESULT CALLBACK OnCreate(int code, WPARAM wParam, LPARAM lParam)
     {
         if (code == HCBT_CREATEWND) {
-            const auto *create = reinterpret_cast<CBT_CREATEWNDW *>(lParam);
             const HWND window = reinterpret_cast<HWND>(wParam);
-            if (create->lpcs->lpszClass == MAKEINTATOM(32770) ||
-                (!IS_INTRESOURCE(create->lpcs->lpszClass) &&
-                 std::wcscmp(create->lpcs->lpszClass, L"#32770") == 0)) {
+            if (MakesADialog(*reinterpret_cast<CBT_CREATEWNDW *>(lParam))) {
                 SetPropW(window, kOwnProc,
                          reinterpret_cast<HANDLE>(SetWindowLongPtrW(
                              window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unshown))));
@@ -650,6 +720,30 @@ TEST_F(UninstallWindow, BoxThatNeverShowsFailsTheTestInsteadOfHangingIt)
     }
     EXPECT_NE(trouble.find("never shown"), std::string::npos) << trouble;
     EXPECT_NE(trouble.find("卸载文件被占用"), std::string::npos) << trouble;
+}
+
+// A box the search does not find, of another caption here, holds the window's thread as long
+// as one never shown: it too fails the test, saying what it was, instead of hanging it.
+TEST_F(UninstallWindow, BoxTheSearchDoesNotFindFailsTheTestInsteadOfHangingIt)
+{
+    const DWORD boundMs = 5000;
+    static std::atomic<bool> boxReturned;
+    boxReturned = false;
+    std::string trouble;
+    {
+        MessageBoxAnswer answer(boundMs);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            MessageBoxW(nullptr, L"另一个程序的提示", L"另一个标题", MB_OK);
+            boxReturned = true;
+        });
+        ASSERT_NE(timer, 0u);
+        EXPECT_TRUE(Pump([] { return boxReturned.load(); })) << "the box was never ended";
+        EXPECT_FALSE(answer.Answered()) << "a box of another caption was answered";
+        trouble = answer.TakeTrouble();
+    }
+    EXPECT_NE(trouble.find("另一个标题"), std::string::npos) << trouble;
+    EXPECT_NE(trouble.find("另一个程序的提示"), std::string::npos) << trouble;
 }
 
 // After a success the finished page may start the new installer, which writes the product's
