@@ -1720,10 +1720,27 @@ private:
             DeleteControl(control, byOperator);
     }
 
-    // Deletes a control the test reaches, by Delete or by the delete operator.
+    // Whether the test's own delete operator is destroying the control already, or a container
+    // above it: the tree stays whole while the destroy listeners run, so a handler reaches it.
+    bool DestroyedByTheOperatorAlready(CControlUI *control) const
+    {
+        for (CControlUI *above = control; above; above = above->GetParent())
+            if (m_operatorDeleting.count(above))
+                return true;
+        return false;
+    }
+
+    // Deletes a control the test reaches, by Delete or by the delete operator. A control the
+    // delete operator is destroying already is not deleted with it again, as an application
+    // may not: that would destroy it twice.
     void DeleteControl(CControlUI *control, bool byOperator, const char *what = "")
     {
         const std::string name = Describe(control);
+        if (byOperator && DestroyedByTheOperatorAlready(control)) {
+            Note(std::string("  delete ") + what + name +
+                 " left: the delete operator is destroying it already");
+            return;
+        }
         Note(std::string("  ") + (byOperator ? "delete " : "Delete() ") + what + name);
         m_deleted[control] = name;
         m_deletedUntilTheTurn.emplace_back(control, name);
@@ -1735,10 +1752,13 @@ private:
             if (!byOperator)
                 control->DestroyListeners.Add(DestroyProbeDelegate(&m_destroyProbe));
         }
-        if (byOperator)
+        if (byOperator) {
+            m_operatorDeleting.insert(control);
             delete control;
-        else
+            m_operatorDeleting.erase(control);
+        } else {
             control->Delete();
+        }
     }
 
     // The framework gives back what a handler deleted only once its own code that called the
@@ -2759,6 +2779,8 @@ private:
     // is never another control's), and those deleted by the handlers of the present call out
     // of the framework, which it may not free before it has returned.
     std::map<CControlUI *, std::string> m_deleted;
+    // The controls the test's delete operator is destroying, until it returns.
+    std::set<CControlUI *> m_operatorDeleting;
     struct DeletedInHandler
     {
         CControlUI *control;
