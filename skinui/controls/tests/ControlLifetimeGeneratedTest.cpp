@@ -1732,11 +1732,13 @@ private:
 
     // Deletes a control the test reaches, by Delete or by the delete operator. A control the
     // delete operator is destroying already is not deleted with it again, as an application
-    // may not: that would destroy it twice.
+    // may not: that would destroy it twice. Its Delete only takes it out of its tree: it goes
+    // with that operator's deletion, which gives it back as that deletion's own frames allow.
     void DeleteControl(CControlUI *control, bool byOperator, const char *what = "")
     {
         const std::string name = Describe(control);
-        if (byOperator && DestroyedByTheOperatorAlready(control)) {
+        const bool destroyedAlready = DestroyedByTheOperatorAlready(control);
+        if (byOperator && destroyedAlready) {
             Note(std::string("  delete ") + what + name +
                  " left: the delete operator is destroying it already");
             return;
@@ -1744,7 +1746,7 @@ private:
         Note(std::string("  ") + (byOperator ? "delete " : "Delete() ") + what + name);
         m_deleted[control] = name;
         m_deletedUntilTheTurn.emplace_back(control, name);
-        if (m_handlerDepth > 0) {
+        if (m_handlerDepth > 0 && !destroyedAlready) {
             auto *rich = dynamic_cast<CRichEditUI *>(control);
             m_deletedInHandler.push_back(
                 {control, name, byOperator, rich ? rich->GetTextHost() : nullptr});
