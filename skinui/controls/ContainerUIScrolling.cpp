@@ -215,7 +215,9 @@ CScrollBarUI *CContainerUI::MakeScrollBar(bool horizontal)
     if (horizontal)
         bar->SetHorizontal(true);
     bar->SetOwner(this);
-    bar->SetManager(m_manager, nullptr, false);
+    // Its parent from the start, as when the container joins a window: a bar without one
+    // would count as nobody's, and another container could take it.
+    bar->SetManager(m_manager, this, false);
     if (m_manager != nullptr) {
         const wchar_t *style =
             m_manager->GetDefaultAttributeList(horizontal ? L"HScrollBar" : L"VScrollBar");

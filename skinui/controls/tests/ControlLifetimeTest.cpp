@@ -13,6 +13,7 @@
 #include "SelfDeletingFrame.h"
 #include "OptionUI.h"
 #include "RichEditUI.h"
+#include "ScrollBarUI.h"
 #include "TabLayoutUI.h"
 #include "TestWindow.h"
 #include "TreeViewUI.h"
@@ -278,12 +279,26 @@ TEST(ControlLifetime, AControlHeldElsewhereIsRefused)
     TestWindow first{200, 100};
     ASSERT_NE(nullptr, first.AttachSkin(L"<Window><VerticalLayout name=\"home\">"
                                         L"<VerticalLayout name=\"left\"><Button name=\"b\"/>"
-                                        L"</VerticalLayout><VerticalLayout name=\"right\"/>"
-                                        L"</VerticalLayout></Window>"));
+                                        L"</VerticalLayout><VerticalLayout name=\"right\" "
+                                        L"vscrollbar=\"true\"/></VerticalLayout></Window>"));
     TestWindow second{200, 100};
     auto *secondRoot = new CVerticalLayoutUI;
     second.Attach(secondRoot);
     CControlUI *button = Named(first, L"b");
+    // A container holds its scroll bars, the one its skin gave it as the one it got in the
+    // window.
+    Container(first, L"right")->EnableScrollBar(true, true);
+    for (CControlUI *bar :
+         {static_cast<CControlUI *>(Container(first, L"right")->GetVerticalScrollBar()),
+          static_cast<CControlUI *>(Container(first, L"right")->GetHorizontalScrollBar())}) {
+        ASSERT_NE(nullptr, bar);
+        EXPECT_FALSE(secondRoot->Add(bar)) << "another container's scroll bar";
+        EXPECT_FALSE(secondRoot->AddAt(bar, 0)) << "another container's scroll bar, AddAt";
+        EXPECT_FALSE(Container(first, L"left")->Add(bar)) << "a scroll bar of the same window";
+        secondRoot->SetCover(bar);
+        EXPECT_EQ(nullptr, secondRoot->GetCover()) << "a scroll bar as a cover";
+        EXPECT_FALSE(second.Manager().AttachRootControl(bar)) << "a scroll bar as a root";
+    }
     EXPECT_FALSE(Container(first, L"right")->Add(button)) << "the same window";
     EXPECT_FALSE(Container(first, L"right")->AddAt(button, 0)) << "the same window, AddAt";
     EXPECT_FALSE(secondRoot->Add(button)) << "another window";
