@@ -1440,8 +1440,10 @@ private:
             } else if (CheckOrphan(control)) {
                 if (control->GetManager() != nullptr || control->GetParent() != nullptr)
                     Fail("a control handed back by Remove(c, true) keeps a window or parent");
-                // Already the test's when a handler hands back the control being added.
-                if (std::find(m_orphans.begin(), m_orphans.end(), control) == m_orphans.end())
+                // Already the test's when a handler hands back the control being added; one
+                // the test's delete operator is destroying goes with that deletion.
+                if (std::find(m_orphans.begin(), m_orphans.end(), control) == m_orphans.end() &&
+                    !m_operatorDeleting.count(control))
                     m_orphans.push_back(control);
             }
         }
