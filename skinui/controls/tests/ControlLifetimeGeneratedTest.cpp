@@ -1443,7 +1443,7 @@ private:
                 // Already the test's when a handler hands back the control being added; one
                 // the test's delete operator is destroying goes with that deletion.
                 if (std::find(m_orphans.begin(), m_orphans.end(), control) == m_orphans.end() &&
-                    !m_operatorDeleting.count(control))
+                    !DestroyedByTheOperatorAlready(control))
                     m_orphans.push_back(control);
             }
         }
