@@ -89,15 +89,17 @@ public:
     ~RequestWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     QPointer<UserNetRequest> storeRequest;
+    int storeCalls = 0; // queued calls the store's worker has had here
     int helpLinkRuns = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::MetaCall) {
-            if (auto *request = qobject_cast<UserNetRequest *>(watched))
+            if (auto *request = qobject_cast<UserNetRequest *>(watched)) {
                 storeRequest = request;
-            else if (qobject_cast<HelpUrlRequest *>(watched))
+                ++storeCalls;
+            } else if (qobject_cast<HelpUrlRequest *>(watched))
                 ++helpLinkRuns;
         }
         return false;
@@ -516,6 +518,23 @@ private slots:
         QCOMPARE(popup->pos(), login->mapToGlobal(QPoint(0, 0)) + QPoint(-52, 28));
     }
 
+    // Two asks at once, the second while the first one's thread still runs (as the account
+    // popup asks as it opens), fetch twice, and a wait for the store's fetches waits for both.
+    // The second thread's start races that wait: rounds make a miss show.
+    void userDetailsAskedTwiceAtOnceAreFetchedTwice()
+    {
+        writeConfigValue("user", "token", "tok");
+        openWindow();
+        QVERIFY(storeFetchesDone());
+        for (int round = 0; round < 30; ++round) {
+            m_service.clearLog();
+            UserInfoManage::instance()->refresh();
+            UserInfoManage::instance()->refresh();
+            QVERIFY(storeFetchesDone());
+            QCOMPARE(m_service.requestsFor("/v1/user/info").size(), 2);
+        }
+    }
+
     void logoutFromTheAccountPopup_data()
     {
         QTest::addColumn<QString>("answer");
@@ -736,14 +755,23 @@ private slots:
 private:
     // True once every fetch of the user-details store asked for so far has run and been
     // answered: the store's worker thread has ended (each start posts its fetch before the
-    // thread ends), and the fetches it posted have run here, each to its answer.
+    // thread ends), and the fetches it posted have run here, each to its answer. A start
+    // asked for while the thread was still running starts it again only once its end is
+    // handled here, which may be in the very calls run now: rounds go on until one finds
+    // nothing more to run.
     bool storeFetchesDone()
     {
         UserNetRequest *request = m_requests.storeRequest;
-        if (!request || !request->wait(kWaitMs))
+        if (!request)
             return false;
-        QCoreApplication::sendPostedEvents(request, QEvent::MetaCall);
-        return true;
+        for (;;) {
+            if (!request->wait(kWaitMs))
+                return false;
+            const int callsBefore = m_requests.storeCalls;
+            QCoreApplication::sendPostedEvents(request, QEvent::MetaCall);
+            if (m_requests.storeCalls == callsBefore && !request->isRunning())
+                return true;
+        }
     }
 
     MainWindow *buildWindow()
