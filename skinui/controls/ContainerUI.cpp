@@ -389,6 +389,17 @@ void CContainerUI::SetManager(CWindowManagerUI *manager, CControlUI *parent, boo
             if (i >= m_items.GetCount() || ChildAt(i) != child)
                 i = FirstUnvisited(visited) - 1;
         }
+        // A child a listener handed back and put in again after its visit came back bound as
+        // this container still was, not to the window the walk binds: it is walked again, once.
+        std::vector<CControlUI *> walkedAgain;
+        for (int i = FirstOfAnotherWindow(manager, walkedAgain); i < m_items.GetCount();
+             i = FirstOfAnotherWindow(manager, walkedAgain)) {
+            CControlUI *child = ChildAt(i);
+            walkedAgain.push_back(child);
+            child->SetManager(manager, this, initialise);
+            if (IsWalkCut(turn, parentAtStart, manager))
+                return EndCutWalk(turn);
+        }
         for (CScrollBarUI *bar : {m_verticalScrollBar, m_horizontalScrollBar}) {
             if (bar != nullptr)
                 bar->SetManager(manager, this, initialise);
@@ -413,6 +424,18 @@ void CContainerUI::EndCutWalk(unsigned turn)
 {
     if (m_managerTurn == turn && !m_destroying && m_deleteLater)
         CContainerUI::SetManager(nullptr, nullptr, false);
+}
+
+int CContainerUI::FirstOfAnotherWindow(const CWindowManagerUI *manager,
+                                       const std::vector<CControlUI *> &passedOver) const
+{
+    for (int i = 0; i < m_items.GetCount(); ++i) {
+        CControlUI *child = ChildAt(i);
+        if (child->GetManager() != manager &&
+            std::find(passedOver.begin(), passedOver.end(), child) == passedOver.end())
+            return i;
+    }
+    return m_items.GetCount();
 }
 
 int CContainerUI::FirstUnvisited(std::vector<CControlUI *> &visited) const

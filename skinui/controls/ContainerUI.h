@@ -133,6 +133,10 @@ protected:
     // The place of the first child that is not among those visited (which it sorts), or the
     // count of the children.
     int FirstUnvisited(std::vector<CControlUI *> &visited) const;
+    // The place of the first child, not among those passed over, bound to another window than
+    // the manager (or to one when it is null), or the count of the children.
+    int FirstOfAnotherWindow(const CWindowManagerUI *manager,
+                             const std::vector<CControlUI *> &passedOver) const;
     // Whether what ran inside the SetManager walk of the turn cut it short: a later walk of
     // this container, its destruction, its deletion while it joins a window, or its move away
     // from its parent.

@@ -1812,6 +1812,59 @@ TEST(ControlLifetime, AnInitListenerThatTakesAwayPartOfAJoiningTreeLeavesTheRest
     }
 }
 
+// An init listener that, while a tree joins a window, hands back a control of the tree already
+// walked (its own, or a sibling before it) and puts it back into its container: the control is
+// bound to the window as the rest of the tree, at its old place or after the others.
+TEST(ControlLifetime, AControlAnInitListenerPutsBackIntoAJoiningTreeIsBound)
+{
+    struct PutBack
+    {
+        const char *what;
+        bool itsOwn;
+        bool atTheEnd;
+    };
+    const PutBack kWays[] = {
+        {"its own, at its place", true, false},
+        {"its own, at the end", true, true},
+        {"the sibling before it, at its place", false, false},
+        {"the sibling before it, at the end", false, true},
+    };
+    for (const PutBack &way : kWays) {
+        SCOPED_TRACE(way.what);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kButtons));
+        auto *group = new CVerticalLayoutUI;
+        CControlUI *first = new CButtonUI;
+        CControlUI *second = new CButtonUI;
+        first->SetName(L"first");
+        second->SetName(L"second");
+        group->Add(first);
+        group->Add(second);
+        int inits = 0;
+        Listener putBack([&](void *) {
+            if (inits++ == 0 && group->Remove(first, true)) {
+                if (way.atTheEnd)
+                    group->Add(first);
+                else
+                    group->AddAt(first, 0);
+            }
+            return true;
+        });
+        (way.itsOwn ? first : second)->InitListeners.Add(putBack.Delegate());
+        EXPECT_TRUE(Container(window, L"home")->Add(group));
+        EXPECT_EQ(2, group->GetCount());
+        for (CControlUI *control : {first, second}) {
+            EXPECT_EQ(group, control->GetParent());
+            EXPECT_EQ(&window.Manager(), control->GetManager());
+            EXPECT_TRUE(window.Manager().Holds(control));
+            EXPECT_EQ(control, Named(window, control->GetName().GetData()));
+        }
+        window.PumpPending();
+        window.PaintWindow();
+    }
+}
+
 // A size listener that deletes its own control with the delete operator while the control is
 // laid out: the control's own layout stops there, and the window goes on.
 TEST(ControlLifetime, AControlDeletedByItsOwnSizeListenerIsLaidOutNoFurther)
