@@ -18,7 +18,7 @@ using namespace SkinUI::Testing;
 // every kind of element, a combo box and a tree view, with rows out of view, built, painted,
 // clicked, scrolled, typed at, with pop-ups opened and left open. The seed is fixed, so a
 // failure reproduces; the run is bounded in CPU time, so that a busy machine runs as many
-// skins as an idle one.
+// skins as an idle one, and in wall time, well within the hang bound of a test.
 namespace {
 
 const auto kCpuBudget = std::chrono::seconds(30);

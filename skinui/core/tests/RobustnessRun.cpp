@@ -26,6 +26,10 @@ const int kInputsOfTheMean = 20;
 // What the heap may grow by after the first tenth of a run without anything being lost: it
 // takes memory from the system in steps of its own, and keeps what it took.
 const size_t kHeapSteps = 4 * 1024 * 1024;
+// Half the hang bound of a test (400 s): a quiet machine ends every run at its inputs or its
+// CPU budget in well under this. At a load of 30 on 8 cores the damaged list skins took 400 s
+// for what took 60 s of wall time quiet, on about the same CPU time.
+const auto kWallBound = std::chrono::seconds(200);
 
 // The minutes of a long run, or 0 for a run of the test's own length.
 long LongRunMinutes()
@@ -42,17 +46,20 @@ RobustnessRun::RobustnessRun(const char *name, std::chrono::milliseconds budget,
     : m_name(name), m_long(LongRunMinutes() > 0), m_limit(m_long ? INT_MAX : inputs),
       m_growthPerInput(growthPerInput),
       m_budget(m_long ? std::chrono::minutes(LongRunMinutes()) : budget),
-      m_start(CpuBudget::ProcessCpuTime()), m_lastInput(m_start)
+      m_start(CpuBudget::ProcessCpuTime()), m_wallStart(std::chrono::steady_clock::now()),
+      m_lastInput(m_start)
 {
 }
 
 RobustnessRun::~RobustnessRun()
 {
     const double megabyte = 1024.0 * 1024.0;
-    printf("%s: %d inputs in %.1f s of CPU time, the slowest %lld ms; committed memory %.1f MB "
-           "after the first tenth, %.1f MB at the end\n",
+    printf("%s: %d inputs in %.1f s of CPU time and %.1f s of wall time%s, the slowest %lld ms; "
+           "committed memory %.1f MB after the first tenth, %.1f MB at the end\n",
            m_name.c_str(), m_count,
            static_cast<double>((CpuBudget::ProcessCpuTime() - m_start).count()) / 1000.0,
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count(),
+           m_endedAtWallBound ? " (ended at its bound of wall time)" : "",
            static_cast<long long>(m_slowest.count()), m_warmBytes / megabyte,
            CommittedBytes() / megabyte);
     fflush(stdout);
@@ -88,13 +95,19 @@ bool RobustnessRun::Next()
         fflush(stdout);
     }
     m_lastInput = now;
-    if (!m_warm && ((now - m_start) * 10 >= m_budget || m_count * 10LL >= m_limit)) {
+    const auto wall = std::chrono::steady_clock::now() - m_wallStart;
+    if (!m_warm && ((now - m_start) * 10 >= m_budget || m_count * 10LL >= m_limit ||
+                    (!m_long && wall * 10 >= kWallBound))) {
         m_warm = true;
         m_warmBytes = CommittedBytes();
         m_warmCount = m_count;
     }
     if (m_count >= m_limit || now - m_start >= m_budget)
         return false;
+    if (!m_long && wall >= kWallBound) {
+        m_endedAtWallBound = true;
+        return false;
+    }
     ++m_count;
     return true;
 }

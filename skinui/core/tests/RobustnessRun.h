@@ -11,13 +11,16 @@ namespace Testing {
 
 // One robustness run: how many inputs go in, and what each of them costs.
 //
-// A run ends at its number of inputs or when its CPU budget is spent. With the environment
+// A run ends at its number of inputs, when its CPU budget is spent, or at its bound of wall
+// time: the CPU budget lets a busy machine run as many inputs as an idle one, and the wall
+// bound keeps a machine so busy that the work waits more than it runs (under Wine much of it
+// waits on the shared wineserver) well within the hang bound of a test. With the environment
 // variable SKINUI_ROBUSTNESS_MINUTES set to a number of minutes it goes on for that much CPU
-// time instead, without a limit on the inputs: a long run by hand. Every run tells at its end
-// how many inputs went in, the most CPU time one of them took, and the memory the process
-// held after the first tenth of the run and at its end; every run, short or long, fails on an
-// input that took more than a second of CPU time and on memory that kept growing after the
-// first tenth.
+// time instead, without a limit on the inputs or on its wall time: a long run by hand. Every run
+// tells at its end how many inputs went in, the most CPU time one of them took, and the memory the
+// process held after the first tenth of the run and at its end; every run, short or long, fails on
+// an input that took more than a second of CPU time and on memory that kept growing after the first
+// tenth.
 class RobustnessRun
 {
 public:
@@ -49,6 +52,8 @@ private:
     size_t m_growthPerInput;
     std::chrono::milliseconds m_budget;
     std::chrono::milliseconds m_start;
+    std::chrono::steady_clock::time_point m_wallStart;
+    bool m_endedAtWallBound = false;
     std::chrono::milliseconds m_lastInput;
     std::chrono::milliseconds m_slowest{0};
     int m_count = 0;
