@@ -1370,6 +1370,20 @@ private:
         m_orphans.erase(std::remove(m_orphans.begin(), m_orphans.end(), orphan), m_orphans.end());
     }
 
+    // Hands an orphan to a call that may put it in a tree. The call's listeners and handlers
+    // run once it is inserted, and must find it the window's then, not the test's: it is the
+    // test's again only if it came out alive and out of every tree, and a handler did not hand
+    // it back already (which made it the test's then).
+    template <typename Call> void OfferOrphan(CControlUI *orphan, Call call)
+    {
+        DropOrphan(orphan);
+        call();
+        if (!m_freed.Contains(orphan) && !orphan->IsHeld() && !orphan->GetManager() &&
+            std::find(m_orphans.begin(), m_orphans.end(), orphan) == m_orphans.end() &&
+            !DestroyedByTheOperatorAlready(orphan))
+            Keep(orphan);
+    }
+
     void AdoptOrphan()
     {
         if (m_orphans.empty())
@@ -1379,8 +1393,7 @@ private:
             DropOrphan(orphan);
             return;
         }
-        if (Place(orphan, Chance(2)) != Placed::Refused)
-            DropOrphan(orphan);
+        OfferOrphan(orphan, [&] { Place(orphan, Chance(2)); });
     }
 
     void DeleteOrphan()
@@ -1498,9 +1511,8 @@ private:
         CControlUI *control = Target(sender, true);
         if (!control || IsTreeNode(control) || !TakeOut(control, true))
             return;
-        if (!m_orphans.empty() && m_orphans.back() == control &&
-            Place(control, Chance(2)) != Placed::Refused)
-            DropOrphan(control);
+        if (!m_orphans.empty() && m_orphans.back() == control)
+            OfferOrphan(control, [&] { Place(control, Chance(2)); });
     }
 
     void Rename(CControlUI *sender)
@@ -1559,8 +1571,9 @@ private:
                 return;
             }
             Note("  AttachRootControl orphan " + Describe(orphan));
-            if (window.Manager().AttachRootControl(orphan)) {
-                DropOrphan(orphan);
+            bool attached = false;
+            OfferOrphan(orphan, [&] { attached = window.Manager().AttachRootControl(orphan); });
+            if (attached && window.Manager().GetRoot() == orphan) {
                 RECT client;
                 GetClientRect(window.Handle(), &client);
                 orphan->SetPos(client, false);
@@ -2062,12 +2075,15 @@ private:
             const bool fresh = cover != control;
             Note("  SetCover of " + Describe(target) + " to " + Describe(cover) +
                  (fresh ? " (new)" : ""));
-            target->SetCover(cover);
-            if (fresh && target->GetCover() != cover && !cover->IsHeld())
-                cover->Delete();
-            // A control the test held out of every tree is the covered control's now.
-            if (!fresh && target->GetCover() == cover)
-                DropOrphan(cover);
+            if (fresh) {
+                target->SetCover(cover);
+                if (target->GetCover() != cover && !cover->IsHeld())
+                    cover->Delete();
+            } else if (std::find(m_orphans.begin(), m_orphans.end(), cover) != m_orphans.end()) {
+                OfferOrphan(cover, [&] { target->SetCover(cover); });
+            } else {
+                target->SetCover(cover);
+            }
             break;
         }
         case 7:
