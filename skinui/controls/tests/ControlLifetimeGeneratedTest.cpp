@@ -1372,13 +1372,15 @@ private:
 
     // Hands an orphan to a call that may put it in a tree. The call's listeners and handlers
     // run once it is inserted, and must find it the window's then, not the test's: it is the
-    // test's again only if it came out alive and out of every tree, and a handler did not hand
-    // it back already (which made it the test's then).
+    // test's again only if it came out alive (a handler may have deleted it) and out of every
+    // tree, and a handler did not hand it back already (which made it the test's then).
     template <typename Call> void OfferOrphan(CControlUI *orphan, Call call)
     {
         DropOrphan(orphan);
+        CControlUI::LifeCheck life(orphan);
         call();
-        if (!m_freed.Contains(orphan) && !orphan->IsHeld() && !orphan->GetManager() &&
+        if (!life.IsGone() && !m_freed.Contains(orphan) && !orphan->IsHeld() &&
+            !orphan->GetManager() &&
             std::find(m_orphans.begin(), m_orphans.end(), orphan) == m_orphans.end() &&
             !DestroyedByTheOperatorAlready(orphan))
             Keep(orphan);
