@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 #include <functional>
 #include <map>
@@ -131,12 +132,16 @@ std::wstring CaptionOf(HWND window)
 // window's thread then goes on and the test fails, instead of hanging in a box until the run
 // is killed. The same holds for every dialog the window's thread makes while this lives,
 // taken as it is made: one that the search among the desktop's windows does not find, or of
-// another caption, would hold that thread as long.
+// another caption, would hold that thread as long. Such a failure tells which messages the
+// window's thread took from its queue while the box stood: a box shows once its loop finds
+// the queue empty.
 class MessageBoxAnswer
 {
 public:
     explicit MessageBoxAnswer(DWORD boundMs = kBoxBoundMs)
-        : boundMs_(boundMs), hook_(WatchDialogsFor(this)), thread_([this] {
+        : boundMs_(boundMs), hook_(WatchDialogsFor(this)),
+          takenHook_(SetWindowsHookExW(WH_GETMESSAGE, &OnTake, nullptr, GetCurrentThreadId())),
+          thread_([this] {
               while (!stop_) {
                   Look();
                   Sleep(20);
@@ -152,6 +157,9 @@ public:
     {
         if (hook_ != nullptr) {
             UnhookWindowsHookEx(hook_);
+        }
+        if (takenHook_ != nullptr) {
+            UnhookWindowsHookEx(takenHook_);
         }
         makingDialogs_ = nullptr;
         stop_ = true;
@@ -217,8 +225,39 @@ private:
             MakesADialog(*reinterpret_cast<CBT_CREATEWNDW *>(lParam))) {
             const std::lock_guard<std::mutex> lock(makingDialogs_->mutex_);
             makingDialogs_->dialogs_.push_back(reinterpret_cast<HWND>(wParam));
+            makingDialogs_->taken_.clear();
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    // Counts the messages the window's thread takes from its queue since its last dialog.
+    static LRESULT CALLBACK OnTake(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HC_ACTION && wParam == PM_REMOVE && makingDialogs_ != nullptr) {
+            const std::lock_guard<std::mutex> lock(makingDialogs_->mutex_);
+            ++makingDialogs_->taken_[reinterpret_cast<const MSG *>(lParam)->message];
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    // The messages most taken, as "0x000f x120, ...", with their total. Called locked.
+    std::string TakenMessages() const
+    {
+        std::vector<std::pair<unsigned, UINT>> counts;
+        unsigned total = 0;
+        for (const auto &[message, count] : taken_) {
+            counts.emplace_back(count, message);
+            total += count;
+        }
+        std::sort(counts.rbegin(), counts.rend());
+        std::string text = std::to_string(total) + " message(s)";
+        for (std::size_t i = 0; i < counts.size() && i < 5; ++i) {
+            char one[32];
+            std::snprintf(one, sizeof(one), "%s0x%04x x%u", i == 0 ? ": " : ", ", counts[i].second,
+                          counts[i].first);
+            text += one;
+        }
+        return text;
     }
 
     // The dialogs the window's thread made that still stand and that the search missed.
@@ -296,7 +335,8 @@ private:
                     " (its text \"" + Utf8(TestSupport::MessageBoxText(box)) + "\"; " +
                     std::to_string(boxes) + " window(s) captioned 温馨提示" +
                     (found ? "" : ", this one not among them: it was taken as it was made") +
-                    "); it is ended by an OK posted to it\n";
+                    "; the window's thread took " + TakenMessages() +
+                    " since its last dialog was made); it is ended by an OK posted to it\n";
     }
 
     // The answer whose hook takes the dialogs the window's thread makes.
@@ -310,12 +350,15 @@ private:
     std::set<HWND> boxes_;
     // The dialogs the window's thread made while this lives, as they were made.
     std::vector<HWND> dialogs_;
+    // The messages the window's thread took from its queue since its last dialog, by message.
+    std::map<UINT, unsigned> taken_;
     std::string trouble_;
     // The boxes and dialogs standing at the last look, with what was seen of each; only the
     // answering thread uses it.
     std::map<HWND, Seen> seen_;
     std::atomic<bool> stop_{false};
     const HHOOK hook_;
+    const HHOOK takenHook_;
     std::thread thread_;
 };
 
@@ -720,6 +763,7 @@ TEST_F(UninstallWindow, BoxThatNeverShowsFailsTheTestInsteadOfHangingIt)
     }
     EXPECT_NE(trouble.find("never shown"), std::string::npos) << trouble;
     EXPECT_NE(trouble.find("卸载文件被占用"), std::string::npos) << trouble;
+    EXPECT_NE(trouble.find("the window's thread took"), std::string::npos) << trouble;
 }
 
 // A box the search does not find, of another caption here, holds the window's thread as long
