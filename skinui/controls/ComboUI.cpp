@@ -110,8 +110,12 @@ bool CComboUI::Activate()
     return true;
 }
 
+// Only the drop-down's end counts: a call while it still stands would leave it open, lending
+// the items, to a combo box that no longer knows it and so never closes it.
 void CComboUI::DropDownEnded()
 {
+    if (m_window != nullptr && m_window->GetHWND() != nullptr)
+        return;
     m_window = nullptr;
     m_buttonState &= ~StatePushed;
     Invalidate();

@@ -53,7 +53,7 @@ public:
 
     // The open pop-up, null while closed.
     CComboWnd *GetDropDown() const { return m_window; }
-    // Called by the pop-up as it ends.
+    // Called by the pop-up as it ends; while its window stands, the call does nothing.
     void DropDownEnded();
     const CWideString &GetDropBoxAttributeList() const { return m_dropBox; }
     SIZE GetDropBoxSize() const { return m_dropBoxSize; }

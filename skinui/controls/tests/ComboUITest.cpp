@@ -398,6 +398,23 @@ TEST(Combo, DeletingTheComboBoxDestroysItsPopup)
     });
 }
 
+// The combo box learns of its drop-down's end from the drop-down: the same call made while
+// the drop-down stands ends nothing, so the combo box still closes it as it goes.
+TEST(Combo, ADropDownEndedCallWhileOpenLeavesTheComboBoxItsPopup)
+{
+    Undisturbed(3, kDropBox, [](ComboWindow &w) {
+        ASSERT_TRUE(w.Open());
+        HWND popup = w.Popup();
+        CComboWnd *dropDown = w.combo->GetDropDown();
+        w.combo->DropDownEnded();
+        EXPECT_EQ(w.combo->GetDropDown(), dropDown);
+        w.root->Remove(w.combo, false);
+        w.combo->Delete();
+        EXPECT_FALSE(IsWindow(popup)) << "the deleted combo box's pop-up stayed open";
+        w.window.PumpPending();
+    });
+}
+
 // Items added, moved and deleted while the pop-up is open: it shows the combo box's items,
 // and never one that is gone.
 TEST(Combo, ThePopupFollowsItemsChangedWhileOpen)
