@@ -1070,8 +1070,12 @@ public:
     // or one the test holds out of every tree. Every registration of the window refuses it.
     bool NotHeldBy(const CWindowManagerUI &manager, CControlUI *control) const
     {
-        return control->GetManager() != &manager ||
-               std::find(m_orphans.begin(), m_orphans.end(), control) != m_orphans.end();
+        return control->GetManager() != &manager || IsOrphan(control);
+    }
+
+    bool IsOrphan(const CControlUI *control) const
+    {
+        return std::find(m_orphans.begin(), m_orphans.end(), control) != m_orphans.end();
     }
 
     // A registration given a control its window does not hold gives false and leaves nothing
@@ -1380,10 +1384,16 @@ private:
         CControlUI::LifeCheck life(orphan);
         call();
         if (!life.IsGone() && !m_freed.Contains(orphan) && !orphan->IsHeld() &&
-            !orphan->GetManager() &&
-            std::find(m_orphans.begin(), m_orphans.end(), orphan) == m_orphans.end() &&
-            !DestroyedByTheOperatorAlready(orphan))
-            Keep(orphan);
+            !orphan->GetManager())
+            TakeBack(orphan);
+    }
+
+    // A control handed back becomes the test's, unless it is already (a handler handed it back
+    // first) or the test's delete operator is destroying it, which it goes with.
+    void TakeBack(CControlUI *control)
+    {
+        if (!IsOrphan(control) && !DestroyedByTheOperatorAlready(control))
+            m_orphans.push_back(control);
     }
 
     void AdoptOrphan()
@@ -1455,11 +1465,7 @@ private:
             } else if (CheckOrphan(control)) {
                 if (control->GetManager() != nullptr || control->GetParent() != nullptr)
                     Fail("a control handed back by Remove(c, true) keeps a window or parent");
-                // Already the test's when a handler hands back the control being added; one
-                // the test's delete operator is destroying goes with that deletion.
-                if (std::find(m_orphans.begin(), m_orphans.end(), control) == m_orphans.end() &&
-                    !DestroyedByTheOperatorAlready(control))
-                    m_orphans.push_back(control);
+                TakeBack(control);
             }
         }
         return removed;
@@ -2077,15 +2083,13 @@ private:
             const bool fresh = cover != control;
             Note("  SetCover of " + Describe(target) + " to " + Describe(cover) +
                  (fresh ? " (new)" : ""));
-            if (fresh) {
-                target->SetCover(cover);
-                if (target->GetCover() != cover && !cover->IsHeld())
-                    cover->Delete();
-            } else if (std::find(m_orphans.begin(), m_orphans.end(), cover) != m_orphans.end()) {
+            if (!fresh && IsOrphan(cover)) {
                 OfferOrphan(cover, [&] { target->SetCover(cover); });
-            } else {
-                target->SetCover(cover);
+                break;
             }
+            target->SetCover(cover);
+            if (fresh && target->GetCover() != cover && !cover->IsHeld())
+                cover->Delete();
             break;
         }
         case 7:
