@@ -334,10 +334,18 @@ void CComboUI::PaintText(HDC dc)
 
 // ---- Items ----
 
+// An init listener of the item that opens the drop-down lends it the very item being added,
+// which so ends up in the drop-down's body: the combo box holds it all the same.
+bool CComboUI::InsertItem(CControlUI *control, int index)
+{
+    const bool outside = control != nullptr && control->GetParent() == nullptr;
+    return CContainerUI::AddAt(control, index) || (outside && m_items.Find(control) >= 0);
+}
+
 bool CComboUI::Add(CControlUI *control)
 {
     // An item held already is refused, and keeps its owner and number.
-    if (!CContainerUI::AddAt(control, GetCount()))
+    if (!InsertItem(control, GetCount()))
         return false;
     if (IListItemUI *item = ItemOf(control)) {
         item->SetOwner(this);
@@ -349,7 +357,7 @@ bool CComboUI::Add(CControlUI *control)
 
 bool CComboUI::AddAt(CControlUI *control, int index)
 {
-    if (!CContainerUI::AddAt(control, index))
+    if (!InsertItem(control, index))
         return false;
     if (IListItemUI *item = ItemOf(control)) {
         item->SetOwner(this);

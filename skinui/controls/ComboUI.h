@@ -67,6 +67,7 @@ private:
     void SelectKeepingOpen(int index);
     void LoadStyleImages();
     void LendItemsAgain(const CControlUI *leaving = nullptr);
+    bool InsertItem(CControlUI *control, int index);
 
     CComboWnd *m_window;
     int m_curSel;

@@ -415,6 +415,36 @@ TEST(Combo, ADropDownEndedCallWhileOpenLeavesTheComboBoxItsPopup)
     });
 }
 
+bool OpenTheCombo(void *combo, void *)
+{
+    static_cast<CComboUI *>(combo)->Activate();
+    return true;
+}
+
+// An item whose init listener opens the drop-down joins it as it is added, by Add and by
+// AddAt: the combo box holds it all the same, says so, and has it back when the drop-down
+// closes.
+TEST(Combo, AnItemWhoseInitListenerOpensTheDropDownIsAdded)
+{
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "AddAt" : "Add");
+        Undisturbed(2, kDropBox, [atStart](ComboWindow &w) {
+            CListLabelElementUI *late = NewLabel(L"late");
+            late->InitListeners.Add(CFunctionDelegate(&OpenTheCombo, w.combo));
+            EXPECT_TRUE(atStart ? w.combo->AddAt(late, 0) : w.combo->Add(late));
+            ASSERT_NE(nullptr, w.Popup());
+            const int index = atStart ? 0 : 2;
+            EXPECT_EQ(index, w.combo->GetItemIndex(late));
+            EXPECT_EQ(index, late->GetIndex());
+            EXPECT_EQ(static_cast<IListOwnerUI *>(w.combo), late->GetOwner());
+            EXPECT_EQ(&w.combo->GetDropDown()->GetManager(), late->GetManager());
+            w.ToPopup(WM_KEYDOWN, VK_ESCAPE);
+            ASSERT_TRUE(w.WaitClosed());
+            EXPECT_TRUE(w.ItemsAtHome());
+        });
+    }
+}
+
 // Items added, moved and deleted while the pop-up is open: it shows the combo box's items,
 // and never one that is gone.
 TEST(Combo, ThePopupFollowsItemsChangedWhileOpen)
