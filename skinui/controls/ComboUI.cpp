@@ -36,11 +36,15 @@ CComboUI::CComboUI()
 {
 }
 
-// An open pop-up goes first: it hands the items back while the combo box is whole.
+// An open pop-up goes first: it hands the items back while the combo box is whole. Inside one
+// of the pop-up's own messages its end waits for that message, so it lets go of the combo box
+// here, which it would otherwise reach freed.
 CComboUI::~CComboUI()
 {
     if (m_window != nullptr && m_window->GetHWND() != nullptr)
         DestroyWindow(m_window->GetHWND());
+    if (m_window != nullptr)
+        m_window->LetGoOfCombo();
 }
 
 // An open drop-down belongs to the window the combo box leaves, and its items to the
@@ -97,8 +101,12 @@ bool CComboUI::Activate()
     if (m_window != nullptr)
         return true;
     LoadStyleImages();
+    LifeCheck life(this);
     m_window = new CComboWnd;
     m_window->Init(this);
+    // An item's init listener, run as the drop-down takes it, may have deleted the combo box.
+    if (life.IsGone())
+        return false;
     if (m_window != nullptr && m_window->GetHWND() == nullptr) {
         // Creation failed before the window existed, so no final message deletes it.
         delete m_window;

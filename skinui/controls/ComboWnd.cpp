@@ -121,7 +121,8 @@ void CComboWnd::ShowItems(const CControlUI *leaving)
     if (m_body == nullptr || m_itemsHandedBack)
         return;
     m_body->LetGoOfItems();
-    for (int i = 0; i < m_combo->GetCount(); ++i)
+    // An item's init listener, run as the body takes it, may end the pop-up or the combo box.
+    for (int i = 0; !m_itemsHandedBack && i < m_combo->GetCount(); ++i)
         if (m_combo->GetItemAt(i) != leaving)
             m_body->Add(m_combo->GetItemAt(i));
 }
@@ -180,6 +181,12 @@ void CComboWnd::HandBackItems()
         m_body->LetGoOfItems();
     m_combo->SetManager(m_combo->GetManager(), m_combo->GetParent(), false);
     m_combo->SetPos(m_combo->IsFloat() ? m_combo->GetRelativePos() : m_combo->GetPos());
+}
+
+void CComboWnd::LetGoOfCombo()
+{
+    HandBackItems();
+    m_combo = nullptr;
 }
 
 void CComboWnd::HandleClose()
@@ -255,7 +262,8 @@ void CComboWnd::OnFinalMessage(HWND)
     HandBackItems();
     CComboUI *combo = m_combo;
     m_combo = nullptr;
-    combo->DropDownEnded();
+    if (combo != nullptr)
+        combo->DropDownEnded();
     if (FrameScope::IsActive())
         FrameScope::ReleaseLater([](void *popup) { delete static_cast<CComboWnd *>(popup); }, this);
     else

@@ -46,6 +46,9 @@ private:
     void HandleClose();
     // Gives the items back to the combo box once.
     void HandBackItems();
+    // The combo box goes while the pop-up's end waits for one of the pop-up's own messages:
+    // the items go back to it at once, and the pop-up reaches it no more.
+    void LetGoOfCombo();
     // Whether the pop-up stands and still has the combo box's items.
     bool LendsItems() const { return GetHWND() != nullptr && !m_itemsHandedBack; }
     CControlUI *ControlAt(LPARAM lParam) const;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace SkinUI;
 using namespace SkinUI::Testing;
@@ -441,6 +442,44 @@ TEST(Combo, AnItemWhoseInitListenerOpensTheDropDownIsAdded)
             w.ToPopup(WM_KEYDOWN, VK_ESCAPE);
             ASSERT_TRUE(w.WaitClosed());
             EXPECT_TRUE(w.ItemsAtHome());
+        });
+    }
+}
+
+// Takes the combo box out of its window and deletes it with the delete operator.
+bool DeleteTheCombo(void *window, void *)
+{
+    auto *w = static_cast<ComboWindow *>(window);
+    CComboUI *combo = std::exchange(w->combo, nullptr);
+    w->root->Remove(combo, false);
+    delete combo;
+    return true;
+}
+
+// An item's init listener that deletes the combo box with the delete operator as the item
+// joins the drop-down, in the drop-down's making: the drop-down lets go of the combo box,
+// the items go with it, and nothing reaches them afterwards.
+TEST(Combo, DeletedByAnItemJoiningItsDropDownTheComboBoxTakesItsItemsAlong)
+{
+    for (const bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "opened by a click" : "opened by Activate");
+        Undisturbed(3, kDropBox, [byClick](ComboWindow &w) {
+            FreedMemoryWatch freed;
+            CComboUI *combo = w.combo;
+            CControlUI *joining = combo->GetItemAt(1);
+            CControlUI *last = combo->GetItemAt(2);
+            joining->InitListeners.Add(CFunctionDelegate(&DeleteTheCombo, &w));
+            if (byClick)
+                w.window.Click(50, 20);
+            else
+                combo->Activate();
+            w.window.PumpPending();
+            EXPECT_TRUE(freed.Contains(combo));
+            EXPECT_TRUE(freed.Contains(joining));
+            EXPECT_TRUE(freed.Contains(last));
+            EXPECT_EQ(0, w.root->GetCount());
+            EXPECT_EQ(nullptr, FindOwnWindow(CComboWnd::kWindowClassName));
+            w.window.PaintWindow();
         });
     }
 }
