@@ -449,12 +449,14 @@ TEST(UninstallWorker, ParsesAChunkLineByLine)
 // event would cost the window a record and a message.
 TEST(UninstallWorker, SendsNothingAfterTheFirstResult)
 {
+    // Fifty thousand lines (half a megabyte) fill the pipe many times over, so the child is
+    // still writing while the worker reads; a flood larger than that adds only time.
     std::string flood;
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         flood += "Error=late\\n";
     }
     const ProtocolCase cases[] = {
-        {"a million errors after success",
+        {"fifty thousand errors after success",
          "out State=Success\\n\nout " + flood + "\n",
          {kStarted, kStateSuccess}},
         {"progress and results after a failure",
@@ -462,8 +464,8 @@ TEST(UninstallWorker, SendsNothingAfterTheFirstResult)
          {kStarted, kStateFail}},
     };
     // Every read of the flood is a call to the wineserver that all the Windows tests of a run
-    // share: a few seconds on a quiet machine, many times that beside them on a busy one.
-    ExpectEventsOfEachScript(cases, 5 * kRunTimeoutMs);
+    // share: well under a second on a quiet machine, many times that beside them on a busy one.
+    ExpectEventsOfEachScript(cases, 2 * kRunTimeoutMs);
 }
 
 TEST(UninstallWorker, WithoutASinkNeverStarts)
