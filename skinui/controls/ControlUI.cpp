@@ -71,6 +71,7 @@ void CControlUI::Delete()
 void CControlUI::DeleteNow()
 {
     m_deleteLater = false;
+    m_deleting = true;
     if (!m_destroyListenersRan) {
         FrameScope frames;
         LifeCheck life(this);
@@ -292,7 +293,7 @@ CControlUI *CControlUI::GetParent() const
 bool CControlUI::IsHeld() const
 {
     return GetParent() != nullptr || (m_manager != nullptr && m_manager->GetRoot() == this) ||
-           m_cleanupQueue != nullptr || m_deleteLater;
+           m_cleanupQueue != nullptr || m_deleteLater || m_deleting || m_destroying;
 }
 
 CControlUI *CControlUI::GetCover() const

@@ -84,9 +84,10 @@ public:
     virtual void SetManager(CWindowManagerUI *manager, CControlUI *parent, bool initialise = true);
     virtual CControlUI *GetParent() const;
     // Whether a parent or a window holds the control (as a child, a cover, a scroll bar or a
-    // root), or it is on its way to deletion (queued by a deferred Remove, or deleted while
-    // code of the framework runs): held twice, it would be deleted twice, so containers and
-    // windows refuse it.
+    // root), or it is on its way to deletion (queued by a deferred Remove, deleted while code
+    // of the framework runs, or being deleted, its destroy listeners running): held twice, it
+    // would be deleted twice, so containers and windows refuse it, and one a container hands
+    // back meanwhile is not the caller's.
     bool IsHeld() const;
     virtual CControlUI *GetCover() const;
     // The control holds its cover from here on, and deletes the one it replaces. A cover held
@@ -353,6 +354,9 @@ private:
     // (SetName, then IndexName) is counted once.
     CWideString m_countedName;
     bool m_destroyListenersRan = false;
+    // Its deletion has begun (its destroy listeners run, or have run and it waits to be freed):
+    // it is the deletion's, whoever takes it out of its container meanwhile.
+    bool m_deleting = false;
     // Its destruction runs: Delete only takes it out of its parent and window.
     bool m_destroying = false;
 };

@@ -1663,6 +1663,59 @@ TEST(ControlLifetime, AControlQueuedForDeletionIsRefused)
     }
 }
 
+// A control whose deletion runs is the deletion's while its destroy listeners run: one of
+// them that hands back the children of its container (RemoveAll keeping them) does not hand it
+// back, and no container takes it, or it would hold a control freed as soon as they return.
+TEST(ControlLifetime, AControlWhoseDestroyListenersRunIsHeldByItsDeletion)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void(TestWindow &, CControlUI *)> deleteIt;
+    } ways[] = {
+        {"Delete outside any message", [](TestWindow &, CControlUI *b) { b->Delete(); }},
+        {"the delete operator outside any message", [](TestWindow &, CControlUI *b) { delete b; }},
+        {"Delete from its own click",
+         [](TestWindow &window, CControlUI *b) {
+             OnNotify handler(window.Manager(), L"click", [&](NotifyMessage &) { b->Delete(); });
+             window.Click(20, 15);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        FreedMemoryWatch freed;
+        TestWindow window{200, 100};
+        ASSERT_NE(nullptr, window.AttachSkin(kBox));
+        window.Show();
+        window.PaintWindow();
+        CContainerUI *home = Container(window, L"home");
+        CContainerUI *box = Container(window, L"box");
+        box->SetDeleteChildrenOnRemove(false);
+        CControlUI *b = Named(window, L"b");
+        int runs = 0;
+        bool heldWhileGoing = false;
+        bool addedElsewhere = false;
+        Listener handBack([&](void *) {
+            ++runs;
+            box->RemoveAll();
+            heldWhileGoing = b->IsHeld();
+            addedElsewhere = home->Add(b);
+            return true;
+        });
+        b->DestroyListeners.Add(handBack.Delegate());
+        way.deleteIt(window, b);
+        window.PumpPending();
+        EXPECT_EQ(1, runs);
+        EXPECT_TRUE(heldWhileGoing) << "handed back by RemoveAll while its deletion ran";
+        EXPECT_FALSE(addedElsewhere);
+        EXPECT_TRUE(freed.Contains(b));
+        EXPECT_EQ(1, home->GetCount());
+        EXPECT_EQ(nullptr, Named(window, L"b"));
+        window.MouseMove(20, 15);
+        window.PaintWindow();
+    }
+}
+
 // An init listener that takes its own control out of the container it is being added to: the
 // control is left out, deleted (later or at once) or handed back as the removal says, and the
 // container refuses it. The caller tells which from the control itself: only one neither gone
