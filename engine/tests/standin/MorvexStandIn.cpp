@@ -29,8 +29,9 @@
 //                                       converter would be) that waits <ms> and ends
 //                       daemon <ms>     starts a converter that leaves the engine's session
 //                                       and process group as a daemon does (a session of its
-//                                       own, then a second fork whose parent ends at once);
-//                                       it waits <ms> and ends
+//                                       own, then a second fork whose parent ends at once,
+//                                       and the engine waits for that parent); it waits
+//                                       <ms> and ends
 //                       writer <ms>     starts a converter that appends a line to the output
 //                                       file every 20 ms for <ms>, also after the engine ended
 //                       ignore-term     ignores SIGTERM from now on, as do the converters it
@@ -60,6 +61,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -156,8 +158,14 @@ void sleepMs(int ms)
 
 void startDaemon(int ms)
 {
-    if (fork() != 0)
+    // The engine waits for the first child, as a daemonizing parent does: once this returns,
+    // the daemon runs and nothing of its start is still forking or ending, so a test that
+    // counts the engine's processes sees each daemon once.
+    if (const pid_t first = fork(); first != 0) {
+        if (first > 0)
+            waitpid(first, nullptr, 0);
         return;
+    }
     setsid();
     if (fork() != 0)
         _exit(0);
