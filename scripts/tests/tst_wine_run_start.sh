@@ -15,8 +15,10 @@ source "$(dirname "$0")/wine-run-probe-setup.sh"
 # was reached by a desktop slowed on purpose, beside two more runs of the suite at a load of 70).
 kStartBoundSeconds=120
 # A hung start is started twice; its report comes within both bounds and a safety net for the
-# rest of the two starts, far below ctest's limit of this test.
-kReportWithinSeconds=$((2 * kStartBoundSeconds + 90))
+# rest of the two starts, far below ctest's limit of this test. The rest is Wine's start and
+# end of two runs: beside two more runs of the suite and a build (a load of 57 on 8 cores) it
+# took 129 s, past a net of 90 s.
+kReportWithinSeconds=$((2 * kStartBoundSeconds + 300))
 # Longer than Wine waits for the process of a desktop it starts (10 s).
 kSlowDesktopSeconds=15
 
