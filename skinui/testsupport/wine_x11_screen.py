@@ -46,17 +46,47 @@ def ended_how(returncode):
         return 'was ended by signal %d' % -returncode
 
 
+def prefix_processes(env):
+    """What runs in env's prefix, this process left out: 'pid command' for each process whose
+    WINEPREFIX is the prefix's, the Wine server among them."""
+    wanted = b'WINEPREFIX=' + os.fsencode(env['WINEPREFIX'])
+    found = []
+    for entry in sorted((e for e in os.listdir('/proc') if e.isdigit()), key=int):
+        if int(entry) == os.getpid():
+            continue
+        try:
+            with open('/proc/%s/environ' % entry, 'rb') as environ:
+                if wanted not in environ.read().split(b'\0'):
+                    continue
+            with open('/proc/%s/cmdline' % entry, 'rb') as cmdline:
+                words = cmdline.read().replace(b'\0', b' ').decode('utf-8', 'replace')
+        except OSError:
+            continue
+        found.append('%s %s' % (entry, ' '.join(words.split())))
+    return found
+
+
+def still_running(env):
+    """Says what of the prefix still runs, for the report of a step that did not end."""
+    processes = prefix_processes(env)
+    if not processes:
+        return 'no process of the prefix runs'
+    return 'still running in the prefix: %s' % '; '.join(processes)
+
+
 def run_step(what, command, env):
     """Runs one step of preparing the prefix to its end. One that something outside ended is
     started once more, and the output says so; raises ScreenFailure naming the step and how it
-    ended when it failed, was ended again, or did not end."""
+    ended when it failed, was ended again, or did not end (then also what still ran in the
+    prefix, which a step such as `wineserver -w` waits for)."""
     for start in range(1, STEP_STARTS + 1):
         try:
             returncode = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         timeout=WAIT_SECONDS).returncode
         except subprocess.TimeoutExpired:
-            raise ScreenFailure('%s did not end within %d seconds' % (what, WAIT_SECONDS))
+            raise ScreenFailure('%s did not end within %d seconds; %s'
+                                % (what, WAIT_SECONDS, still_running(env)))
         if returncode == 0:
             return
         if returncode > 0 or start == STEP_STARTS:

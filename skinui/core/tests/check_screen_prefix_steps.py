@@ -2,7 +2,8 @@
 """The preparation of a screen check's Wine prefix (wine_x11_screen) against a step that
 something outside kills with SIGKILL, as a busy machine may: killed once, the step is started
 once more, the output says so and the prefix gets what the step sets; killed every time, the
-check fails with a report that names the step and the signal.
+check fails with a report that names the step and the signal. A step that does not end names
+what still runs in the prefix.
 
 Arguments: a Wine prefix folder of this check's own."""
 
@@ -21,6 +22,9 @@ import wine_x11_screen  # noqa: E402
 
 POLL_SECONDS = 0.01
 KEY = r'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+# A program that waits on its input for ever, and how long a step is let wait for it.
+HELD = 'cmd.exe /c pause'
+HUNG_STEP_SECONDS = 5
 
 
 class StepKiller(threading.Thread):
@@ -87,6 +91,29 @@ def prepare_with_kills(env, face, kills):
     return printed.getvalue(), failure
 
 
+def hung_step_failure(env):
+    """Runs `wineserver -w` as a step, with a wait of a few seconds, while a Wine program is
+    held in the prefix; returns what the step's failure said, or what went wrong instead."""
+    held = subprocess.Popen(['wine', 'cmd', '/c', 'pause'], env=env, stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait = wine_x11_screen.WAIT_SECONDS
+    try:
+        deadline = time.monotonic() + wait
+        while not any(HELD in process for process in wine_x11_screen.prefix_processes(env)):
+            if time.monotonic() > deadline or held.poll() is not None:
+                return 'the held program never ran'
+            time.sleep(0.2)
+        wine_x11_screen.WAIT_SECONDS = HUNG_STEP_SECONDS
+        wine_x11_screen.run_step('wineserver -w', ['wineserver', '-w'], env)
+        return 'the step ended'
+    except wine_x11_screen.ScreenFailure as error:
+        return str(error)
+    finally:
+        wine_x11_screen.WAIT_SECONDS = wait
+        held.kill()
+        held.wait()
+
+
 def main():
     env = wine_x11_screen.wine_environment(sys.argv[1])
     problems = []
@@ -110,6 +137,13 @@ def main():
             ' was ended by signal 9 (SIGKILL), started 2 times'
         if failure != expected:
             problems.append('killed twice: the failure says %r, not %r' % (failure, expected))
+
+        failure = hung_step_failure(env)
+        expected = 'wineserver -w did not end within %d seconds; still running in the prefix: ' \
+            % HUNG_STEP_SECONDS
+        if not failure.startswith(expected) or HELD not in failure:
+            problems.append('a step that did not end: the failure says %r, not %r and the '
+                            'held %r' % (failure, expected, HELD))
     except Exception as error:  # noqa: BLE001 - the report names any failure of a step
         problems.append('%s: %s' % (type(error).__name__, error))
     finally:
@@ -118,8 +152,8 @@ def main():
     if problems:
         print('check_screen_prefix_steps: %s' % '; '.join(problems), flush=True)
         sys.exit(1)
-    print('check_screen_prefix_steps: a killed step is started once more, and a step killed '
-          'every time names its signal')
+    print('check_screen_prefix_steps: a killed step is started once more, a step killed '
+          'every time names its signal, and a step that does not end names what still runs')
 
 
 if __name__ == '__main__':
