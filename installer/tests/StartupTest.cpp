@@ -20,7 +20,7 @@ using TestSupport::ReadBytes;
 using TestSupport::ScratchFolder;
 using TestSupport::WaitForMessageBox;
 
-constexpr DWORD kRunTimeoutMs = 60000;
+constexpr DWORD kRunTimeoutMs = TestSupport::kProgramWaitMs;
 constexpr DWORD kRefused = static_cast<DWORD>(-1);
 const char kInstallerBytes[] = "the product installer";
 const wchar_t kMessageCaption[] = L"温馨提示";

@@ -13,9 +13,10 @@ namespace TestSupport {
 
 const wchar_t kStandInName[] = L"TZQuorvane_uninstdata.exe";
 
-// The bound of a wait on a program a test starts: a Wine program started on a busy machine
-// takes seconds before it runs, so the bound is a safety net only.
-const DWORD kProgramWaitMs = 60000;
+// The bound of a wait on a program a test starts, every test's: a Wine program started on a
+// busy machine can take more than a minute before it runs (two minutes at a load of 57 on 8
+// cores), so the bound is a safety net only, above the bound of a test program's own start.
+const DWORD kProgramWaitMs = 180000;
 
 // The folder of the running test program, without a trailing backslash.
 std::wstring ProgramFolder();

@@ -12,7 +12,7 @@ namespace {
 using TestSupport::ChildProcess;
 using TestSupport::ScratchFolder;
 
-constexpr DWORD kWaitMs = 60000;
+constexpr DWORD kWaitMs = TestSupport::kProgramWaitMs;
 constexpr DWORD kRefused = static_cast<DWORD>(-1);
 // What may be handed out as uninst.
 constexpr ULONGLONG kLargestProgram = 1500000;

@@ -9,6 +9,7 @@
 #include "ProgressUI.h"
 #include "ScreenShots.h"
 #include "TabLayoutUI.h"
+#include "TestSupport.h"
 #include "TestWindow.h"
 
 #include <windows.h>
@@ -22,7 +23,7 @@ using namespace SkinUI;
 
 namespace {
 
-const DWORD kWaitMs = 60000;
+const DWORD kWaitMs = TestSupport::kProgramWaitMs;
 const int kProgress = 37;
 
 bool WriteFile(const std::wstring &path, const std::string &bytes)

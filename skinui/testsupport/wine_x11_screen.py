@@ -11,7 +11,11 @@ import time
 
 from PIL import ImageGrab
 
-WAIT_SECONDS = 120
+# The bound of each Wine process of a check (a step of preparing the prefix, the screen
+# program's start up to its window): on a busy machine Wine takes minutes to make a prefix or to
+# start a program and end its server (more than two at a load of 57 on 8 cores). A safety net
+# only, below ctest's limit of a check.
+WAIT_SECONDS = 300
 # How long a shot may take to show what the check looks for: Wine's X11 driver and the X
 # server draw late on a busy machine. A safety net only: a shot is taken as soon as it shows.
 SETTLE_SECONDS = 30
