@@ -44,6 +44,7 @@ struct Ending
     std::vector<ProcessFamily::Member> family; // what ran below the engine
     bool asked = false;
     bool killed = false;
+    bool readSinceKill = false; // the process table, since everything known was killed
 };
 
 enum class EngineState
@@ -73,14 +74,39 @@ void removeLeftovers(const std::vector<QByteArray> &leftovers)
         removeLeftover(path);
 }
 
-void addFamily(Ending &ending, const ProcessFamily::Table &table)
+bool knows(const Ending &ending, const ProcessFamily::Member &member)
 {
-    for (const ProcessFamily::Member &member : table.descendantsOf(ending.engine)) {
-        const bool known = std::any_of(ending.family.begin(), ending.family.end(), [&](auto &m) {
-            return m.pid == member.pid && m.startTime == member.startTime;
-        });
-        if (!known)
-            ending.family.push_back(member);
+    return std::any_of(ending.family.begin(), ending.family.end(), [&](auto &known) {
+        return known.pid == member.pid && known.startTime == member.startTime;
+    });
+}
+
+// Takes in what ran below the engine while it lives, and, also once it has ended, what runs
+// below the members still running and in the sessions and groups that members made (a
+// daemon left behind by a member that ended). True when the table held members not known
+// before.
+bool addFamily(Ending &ending, EngineState state, const ProcessFamily::Table &table)
+{
+    std::vector<ProcessFamily::Member> found;
+    if (state == EngineState::Running)
+        found = table.descendantsOf(ending.engine);
+    bool added = false;
+    for (size_t next = 0;; ++next) {
+        for (const ProcessFamily::Member &member : found) {
+            if (!knows(ending, member)) {
+                ending.family.push_back(member);
+                added = true;
+            }
+        }
+        found.clear();
+        if (next == ending.family.size())
+            return added;
+        const ProcessFamily::Member &member = ending.family[next];
+        found = table.ledBy(member);
+        if (table.runs(member)) {
+            const std::vector<ProcessFamily::Member> below = table.descendantsOf(member.pid);
+            found.insert(found.end(), below.begin(), below.end());
+        }
     }
 }
 
@@ -158,10 +184,12 @@ private:
             // One reading of the process table serves every engine; it is made without the
             // lock, so that a stop never waits for it.
             const Clock::time_point now = Clock::now();
-            // Leftovers of engines reaped already need no reading.
+            // Leftovers of engines reaped already need no reading. An engine that was killed
+            // needs one more, to find what its members made as they ended.
             const bool newcomers =
                 std::any_of(endings.begin(), endings.end(), [](const Ending &ending) {
-                    return !ending.asked && ending.engine > 0;
+                    return ending.engine > 0 &&
+                           (!ending.asked || (ending.killed && !ending.readSinceKill));
                 });
             const bool engines =
                 std::any_of(endings.begin(), endings.end(),
@@ -199,8 +227,13 @@ private:
         }
         const EngineState state = engineState(ending.engine);
         const bool ended = state != EngineState::Running;
-        if (!ended && table)
-            addFamily(ending, *table); // also what a converter started meanwhile
+        // Also what a converter started meanwhile.
+        const bool grew = table && addFamily(ending, state, *table);
+        if (ending.killed && table) {
+            if (grew)
+                signalAll(ending, SIGKILL, state);
+            ending.readSinceKill = !grew; // those just killed may have made more meanwhile
+        }
         if (!ending.asked) {
             ending.asked = true;
             ending.deadline = Clock::now() + std::chrono::milliseconds(graceMs.load());
@@ -216,7 +249,8 @@ private:
             signalAll(ending, SIGKILL, state);
             ending.killed = true;
         }
-        if (!ended || !ending.killed)
+        // Done once a reading made after everything known was killed found nothing new.
+        if (!ended || !ending.killed || !ending.readSinceKill)
             return false;
         if (state == EngineState::Ended)
             reap(ending.engine);

@@ -17,6 +17,8 @@ struct Entry
 {
     Member member;
     pid_t parent = -1;
+    pid_t group = -1;
+    pid_t session = -1;
 };
 
 // "pid (name) state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime
@@ -40,15 +42,19 @@ bool readEntry(pid_t pid, Entry &entry)
         return false;
     char state = 0;
     int parent = -1;
+    int group = -1;
+    int session = -1;
     unsigned long long startTime = 0;
-    // After the state and the parent, 17 fields up to the start time.
+    // After the state, the parent, the group and the session, 15 fields up to the start time.
     if (std::sscanf(fields + 1,
-                    " %c %d %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s "
+                    " %c %d %d %d %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s "
                     "%llu",
-                    &state, &parent, &startTime) != 3)
+                    &state, &parent, &group, &session, &startTime) != 5)
         return false;
     entry.member = {pid, startTime};
     entry.parent = parent;
+    entry.group = group;
+    entry.session = session;
     return state != 'Z' && state != 'X';
 }
 
@@ -81,8 +87,10 @@ Table Table::read()
         char *end = nullptr;
         const long pid = std::strtol(item->d_name, &end, 10);
         Entry entry;
-        if (pid > 0 && *end == '\0' && readEntry(pid_t(pid), entry))
+        if (pid > 0 && *end == '\0' && readEntry(pid_t(pid), entry)) {
             table.m_childrenByParent.emplace(entry.parent, entry.member);
+            table.m_byPid[entry.member.pid] = {entry.member, entry.group, entry.session};
+        }
     }
     ::closedir(proc);
     return table;
@@ -102,6 +110,27 @@ std::vector<Member> Table::descendantsOf(pid_t root) const
         }
     }
     return found;
+}
+
+std::vector<Member> Table::ledBy(const Member &leader) const
+{
+    std::vector<Member> found;
+    const auto holder = m_byPid.find(leader.pid);
+    // While a session or a group lives its id is not handed out again, so a process with the
+    // leader's id and another start time means that what the leader made has all ended.
+    if (holder != m_byPid.end() && holder->second.member.startTime != leader.startTime)
+        return found;
+    for (const auto &[pid, place] : m_byPid) {
+        if (place.session == leader.pid || place.group == leader.pid)
+            found.push_back(place.member);
+    }
+    return found;
+}
+
+bool Table::runs(const Member &member) const
+{
+    const auto holder = m_byPid.find(member.pid);
+    return holder != m_byPid.end() && holder->second.member.startTime == member.startTime;
 }
 
 bool signal(const Member &member, int signalNumber)

@@ -809,6 +809,17 @@ private slots:
         QVERIFY2(EngineStandIn::allEnginesEnd(), EngineStandIn::leftRunning);
     }
 
+    // A converter that the stop finds between the two forks of becoming a daemon leaves no
+    // daemon behind: the one it makes as it ends, after the engine has gone, is ended too.
+    void stopEndsTheDaemonAConverterMakesAsItEnds()
+    {
+        auto engines = startReadyEngines(1, {"late-daemon " + untilStopped});
+        QVERIFY(engines.size() == 1);
+        QCOMPARE(EngineStandIn::runningEngines(), 2);
+        engines.front()->stop();
+        QVERIFY2(EngineStandIn::allEnginesEnd(), EngineStandIn::leftRunning);
+    }
+
     void stopEndsEveryProcessOfTheEngine_data() { addStopOrDelete(); }
 
     void stopEndsEveryProcessOfTheEngine()

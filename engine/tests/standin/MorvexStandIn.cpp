@@ -32,6 +32,10 @@
 //                                       own, then a second fork whose parent ends at once,
 //                                       and the engine waits for that parent); it waits
 //                                       <ms> and ends
+//                       late-daemon <ms>  starts a converter that makes a session of its own
+//                                       and waits, as a daemon's first child between its two
+//                                       forks; asked to end (SIGTERM), it forks the daemon and
+//                                       ends at once; the daemon waits <ms> and ends
 //                       writer <ms>     starts a converter that appends a line to the output
 //                                       file every 20 ms for <ms>, also after the engine ended
 //                       ignore-term     ignores SIGTERM from now on, as do the converters it
@@ -51,6 +55,7 @@
 //                   The script ends with exit code 0 when no command ended it before.
 //   MORVEX_STATE    the state file's path; by default the third argument of a
 //                   "getfilepagenum" run and the fifth argument of a conversion.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <algorithm>
@@ -173,6 +178,37 @@ void startDaemon(int ms)
     _exit(0);
 }
 
+void startLateDaemon(int ms)
+{
+    // The engine goes on once the converter has its session and waits for the request to
+    // end, so that the request always finds it between its forks.
+    int settled[2];
+    if (pipe(settled) != 0)
+        return;
+    if (fork() != 0) {
+        close(settled[1]);
+        char byte;
+        while (read(settled[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        close(settled[0]);
+        return;
+    }
+    close(settled[0]);
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, nullptr);
+    setsid();
+    close(settled[1]);
+    int signal = 0;
+    sigwait(&term, &signal);
+    if (fork() != 0)
+        _exit(0);
+    sigprocmask(SIG_UNBLOCK, &term, nullptr);
+    sleepMs(ms);
+    _exit(0);
+}
+
 void startWriter(const std::string &outputPath, int ms)
 {
     if (fork() != 0)
@@ -218,6 +254,8 @@ int playScript(char **argv, const std::string &statePath, const std::string &out
             }
         } else if (command == "daemon") {
             startDaemon(std::atoi(operand.c_str()));
+        } else if (command == "late-daemon") {
+            startLateDaemon(std::atoi(operand.c_str()));
         } else if (command == "writer") {
             startWriter(outputPath, std::atoi(operand.c_str()));
         } else if (command == "ignore-term") {
