@@ -355,6 +355,22 @@ int Run(const StartSteps &steps)
     return Outcome(started.dwProcessId, exitCode, proof);
 }
 
+// With QUORVANE_TEST_HOLD_AFTER_END naming a file, this process makes that file once it has
+// told its end and waits there, so that a test can end it between its end and its exit, as
+// Wine's server does with a process whose exit takes longer than a second on a busy machine.
+void HoldAfterTheEndForATest()
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"QUORVANE_TEST_HOLD_AFTER_END", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    const HANDLE held = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    const DWORD kLongestHoldMs = 600000; // beyond every bound of the test that holds it
+    Sleep(kLongestHoldMs);
+}
+
 } // namespace
 
 int wmain()
@@ -364,5 +380,6 @@ int wmain()
     char text[32];
     wsprintfA(text, "with exit code %d", exitCode);
     steps.Enter(TEST_START_ENDED_STEP, text);
+    HoldAfterTheEndForATest();
     return exitCode;
 }

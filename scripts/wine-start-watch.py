@@ -114,6 +114,16 @@ def ended_of_its_own(path):
     return any(step == ENDED_STEP for step, _ in read_lines(path))
 
 
+def told_exit_code(path):
+    """The exit code wine-own-desktop told as it reached its end ("with exit code N"), or
+    None."""
+    for step, text in read_lines(path):
+        words = text.split()
+        if step == ENDED_STEP and len(words) == 4 and words[-1].lstrip("-").isdigit():
+            return int(words[-1])
+    return None
+
+
 def end_the_rest():
     """Ends every process of the test's tree but this one: its children and those it adopted,
     and, when it leads the test's group (as run-in-own-group.sh makes it), the group's."""
@@ -259,6 +269,20 @@ def explain(start, runner):
     return not began
 
 
+def late_kill(runner, steps_path):
+    """A wine-own-desktop that a signal ended after it had told its end and exit code (Wine's
+    server kills a process whose exit takes more than a second, as on a busy machine) ended
+    the run with that code: the run is as it told, and the output says so."""
+    told = told_exit_code(steps_path)
+    if runner.signal is None or told is None:
+        return
+    say("wine-own-desktop (process %d) was ended by signal %s after it had reached its end "
+        "with exit code %d; the run ends with that code" %
+        (runner.pid, signal_name(runner.signal), told))
+    runner.signal = None
+    runner.exit_code = told
+
+
 def main():
     separator = sys.argv.index("--")
     bound = int(sys.argv[sys.argv.index("--bound") + 1])
@@ -288,6 +312,7 @@ def main():
                 start = None
             if start is not None:
                 runner = start.run()
+                late_kill(runner, steps_path)
                 if runner.exit_code == 0:
                     return 0
                 if not explain(start, runner):

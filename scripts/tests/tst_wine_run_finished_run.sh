@@ -63,5 +63,37 @@ else
 fi
 [ "$failures" -eq 0 ] || cat "$work/killed.out" >&2
 
+# wine-own-desktop killed after it told its end, as Wine's server kills a process whose exit
+# takes more than a second: the run keeps the outcome it told, and says what happened.
+for case in "Passes:0" "Fails:1"; do
+    test=${case%%:*}
+    told=${case##*:}
+    held_file=$work/held-$test
+    QUORVANE_TEST_HOLD_AFTER_END="Z:$(printf '%s' "$held_file" | tr / '\\')" \
+        "$wine_run" "$probe" --gtest_filter="Probe.$test" >"$work/late-$test.out" 2>&1 &
+    runner=$!
+    runners=("$runner")
+    started=$SECONDS
+    until [ -e "$held_file" ] || ! runs "$runner" ||
+        [ $((SECONDS - started)) -ge "$kBoundSeconds" ]; do
+        sleep 0.1
+    done
+    group=$(pgrep -P "$runner" | head -n 1)
+    desktop=$(ps -e -o pid= -o pgid= -o args= |
+        awk -v group="$group" '$2 == group && $3 ~ /wine-own-desktop\.exe$/ { print $1 }')
+    if [ -e "$held_file" ] && [ -n "$group" ] && [ -n "$desktop" ]; then
+        kill -KILL "$desktop"
+        wait "$runner"
+        status=$?
+        runners=()
+        [ "$status" = "$told" ] || fail "$test killed after its end: status $status, not $told"
+        grep -Eq "wine-own-desktop \(process $desktop\) was ended by signal 9 \(SIGKILL\) after it had reached its end with exit code $told; the run ends with that code" \
+            "$work/late-$test.out" || fail "$test killed after its end: not told"
+    else
+        fail "$test killed after its end: wine-own-desktop was not found holding"
+    fi
+    [ "$failures" -eq 0 ] || cat "$work/late-$test.out" >&2
+done
+
 [ "$failures" -eq 0 ] || exit 1
 echo "wine-run: every run that did not finish failed"
