@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -128,7 +129,7 @@ testing::AssertionResult StandInStarted(const WorkerRun &run)
 
 // Runs a worker on the given uninstaller path to its end, bounded in time: processes the
 // stand-in names in its log are ended when the run overstays, so the worker can finish.
-WorkerRun RunWorker(const std::wstring &uninstallerPath, DWORD timeoutMs = kRunTimeoutMs)
+WorkerRun RunWorkerOnce(const std::wstring &uninstallerPath, DWORD timeoutMs)
 {
     WorkerRun run;
     std::mutex lock;
@@ -148,6 +149,20 @@ WorkerRun RunWorker(const std::wstring &uninstallerPath, DWORD timeoutMs = kRunT
         for (DWORD id : ProcessIdsInLog(TestSupport::StandInLog(uninstallerPath))) {
             TestSupport::EndProcess(id, uninstallerPath);
         }
+    }
+    return run;
+}
+
+// As RunWorkerOnce. On a busy machine Wine now and then fails to make a process with an internal
+// error (1359) before the program ran at all, which says nothing of the worker: such a run is
+// made once more, and the output says so.
+WorkerRun RunWorker(const std::wstring &uninstallerPath, DWORD timeoutMs = kRunTimeoutMs)
+{
+    WorkerRun run = RunWorkerOnce(uninstallerPath, timeoutMs);
+    if (run.StandInNotStarted() && run.startError == ERROR_INTERNAL_ERROR) {
+        std::printf("the stand-in's process could not be made (error 1359, Wine's internal "
+                    "error); the worker runs once more\n");
+        run = RunWorkerOnce(uninstallerPath, timeoutMs);
     }
     return run;
 }
