@@ -355,7 +355,7 @@ int Run(const StartSteps &steps)
     return Outcome(started.dwProcessId, exitCode, proof);
 }
 
-// With QUORVANE_TEST_HOLD_AFTER_END naming a file, this process makes that file once it has
+// With QUORVANE_TEST_HOLD_AFTER_END naming a file, this process writes that file once it has
 // told its end and waits there, so that a test can end it between its end and its exit, as
 // Wine's server does with a process whose exit takes longer than a second on a busy machine.
 void HoldAfterTheEndForATest()
@@ -365,8 +365,11 @@ void HoldAfterTheEndForATest()
     if (length == 0 || length >= MAX_PATH)
         return;
     const HANDLE held = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (held != INVALID_HANDLE_VALUE)
+    if (held != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(held, "held", 4, &written, nullptr);
         CloseHandle(held);
+    }
     const DWORD kLongestHoldMs = 600000; // beyond every bound of the test that holds it
     Sleep(kLongestHoldMs);
 }

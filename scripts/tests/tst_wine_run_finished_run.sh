@@ -26,22 +26,33 @@ for case in "Passes:passes" "Fails:fails" "EndsMidRun:fails"; do
     fi
 done
 
+# Runs the probe's test in the background with the given variables until the file it or
+# wine-own-desktop writes when it holds shows; sets runner, and held: the process of the
+# runner's group whose command ends in the pattern, none when it did not hold within the bound.
+# The runner puts Wine in a process group of its own, and Wine names a program's Unix process
+# by the program's Windows command line.
+run_until_held() {
+    local test=$1 file=$2 pattern=$3 out=$4 started=$SECONDS group
+    shift 4
+    env "$@" "$wine_run" "$probe" --gtest_filter="Probe.$test" >"$out" 2>&1 &
+    runner=$!
+    runners=("$runner")
+    until [ -s "$file" ] || ! runs "$runner" || [ $((SECONDS - started)) -ge "$kBoundSeconds" ]; do
+        sleep 0.1
+    done
+    group=$(pgrep -P "$runner" | head -n 1)
+    held=""
+    if [ -s "$file" ] && [ -n "$group" ]; then
+        held=$(ps -e -o pid= -o pgid= -o args= |
+            awk -v group="$group" -v pattern="$pattern" '$2 == group && $3 ~ pattern { print $1 }')
+    fi
+}
+
 ready_file=$work/ready
-PROBE_READY_FILE="Z:$(printf '%s' "$ready_file" | tr / '\\')" \
-    "$wine_run" "$probe" --gtest_filter=Probe.WaitsToBeKilled >"$work/killed.out" 2>&1 &
-runner=$!
-runners=("$runner")
-started=$SECONDS
-until [ -s "$ready_file" ] || ! runs "$runner" ||
-    [ $((SECONDS - started)) -ge "$kBoundSeconds" ]; do
-    sleep 0.1
-done
-# The runner puts Wine in a process group of its own, and Wine names the test program's Unix
-# process by the program's Windows command line.
-group=$(pgrep -P "$runner" | head -n 1)
-program=$(ps -e -o pid= -o pgid= -o args= |
-    awk -v group="$group" '$2 == group && $3 ~ /wine_run_probe\.exe$/ { print $1 }')
-if [ -s "$ready_file" ] && [ -n "$group" ] && [ -n "$program" ]; then
+run_until_held WaitsToBeKilled "$ready_file" 'wine_run_probe\\.exe$' "$work/killed.out" \
+    PROBE_READY_FILE="Z:$(printf '%s' "$ready_file" | tr / '\\')"
+program=$held
+if [ -n "$program" ]; then
     kill -KILL "$program"
     started=$SECONDS
     while runs "$runner" && [ $((SECONDS - started)) -lt "$kBoundSeconds" ]; do
@@ -69,19 +80,10 @@ for case in "Passes:0" "Fails:1"; do
     test=${case%%:*}
     told=${case##*:}
     held_file=$work/held-$test
-    QUORVANE_TEST_HOLD_AFTER_END="Z:$(printf '%s' "$held_file" | tr / '\\')" \
-        "$wine_run" "$probe" --gtest_filter="Probe.$test" >"$work/late-$test.out" 2>&1 &
-    runner=$!
-    runners=("$runner")
-    started=$SECONDS
-    until [ -e "$held_file" ] || ! runs "$runner" ||
-        [ $((SECONDS - started)) -ge "$kBoundSeconds" ]; do
-        sleep 0.1
-    done
-    group=$(pgrep -P "$runner" | head -n 1)
-    desktop=$(ps -e -o pid= -o pgid= -o args= |
-        awk -v group="$group" '$2 == group && $3 ~ /wine-own-desktop\.exe$/ { print $1 }')
-    if [ -e "$held_file" ] && [ -n "$group" ] && [ -n "$desktop" ]; then
+    run_until_held "$test" "$held_file" 'wine-own-desktop\\.exe$' "$work/late-$test.out" \
+        QUORVANE_TEST_HOLD_AFTER_END="Z:$(printf '%s' "$held_file" | tr / '\\')"
+    desktop=$held
+    if [ -n "$desktop" ]; then
         kill -KILL "$desktop"
         wait "$runner"
         status=$?
