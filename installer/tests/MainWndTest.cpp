@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -103,6 +104,44 @@ constexpr DWORD kBoxBoundMs = 60000;
 // How long a box that was ended by its OK past the bound may stand before its message loop is
 // ended outright.
 constexpr DWORD kBoxQuitAfterMs = 10000;
+
+// The name of a thread's desktop.
+std::string DesktopName(DWORD threadId)
+{
+    wchar_t name[64] = {};
+    const HDESK desktop = GetThreadDesktop(threadId);
+    if (desktop == nullptr ||
+        !GetUserObjectInformationW(desktop, UOI_NAME, name, sizeof(name), nullptr)) {
+        return "unknown";
+    }
+    return Utf8(name);
+}
+
+// Where a box stands that nobody sees: whether it made itself visible, and the state of the
+// window its desktop draws, whose process Wine ends a second after the desktop's last program.
+std::string WhereItStands(HWND box)
+{
+    const HWND desktop = GetAncestor(box, GA_PARENT);
+    DWORD process = 0;
+    const DWORD drawer = desktop != nullptr ? GetWindowThreadProcessId(desktop, &process) : 0;
+    HANDLE handle = process != 0 ? OpenProcess(SYNCHRONIZE, FALSE, process) : nullptr;
+    const bool runs = handle != nullptr && WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+    if (handle != nullptr) {
+        CloseHandle(handle);
+    }
+    std::ostringstream text;
+    text << "its own style is "
+         << ((GetWindowLongW(box, GWL_STYLE) & WS_VISIBLE) ? "visible" : "hidden")
+         << ", on desktop " << DesktopName(GetWindowThreadProcessId(box, nullptr))
+         << " (this thread's: " << DesktopName(GetCurrentThreadId()) << ")";
+    if (drawer == 0) {
+        text << ", whose window is gone";
+    } else {
+        text << ", whose window is " << (IsWindowVisible(desktop) ? "visible" : "hidden")
+             << ", drawn by process " << process << (runs ? ", which runs" : ", which has ended");
+    }
+    return text.str();
+}
 
 // Whether a window about to be made is a dialog, as every message box is.
 bool MakesADialog(const CBT_CREATEWNDW &create)
@@ -334,8 +373,8 @@ private:
                          : "never shown, so nobody could see or answer it") +
                     " (its text \"" + Utf8(TestSupport::MessageBoxText(box)) + "\"; " +
                     std::to_string(boxes) + " window(s) captioned 温馨提示" +
-                    (found ? "" : ", this one not among them: it was taken as it was made") +
-                    "; the window's thread took " + TakenMessages() +
+                    (found ? "" : ", this one not among them: it was taken as it was made") + "; " +
+                    WhereItStands(box) + "; the window's thread took " + TakenMessages() +
                     " since its last dialog was made); it is ended by an OK posted to it\n";
     }
 
@@ -764,6 +803,12 @@ TEST_F(UninstallWindow, BoxThatNeverShowsFailsTheTestInsteadOfHangingIt)
     EXPECT_NE(trouble.find("never shown"), std::string::npos) << trouble;
     EXPECT_NE(trouble.find("卸载文件被占用"), std::string::npos) << trouble;
     EXPECT_NE(trouble.find("the window's thread took"), std::string::npos) << trouble;
+    // Where it stood: hidden of itself, on this test's desktop, which stood and was drawn.
+    EXPECT_NE(trouble.find("its own style is hidden, on desktop test-"), std::string::npos)
+        << trouble;
+    EXPECT_NE(trouble.find(", whose window is visible, drawn by process "), std::string::npos)
+        << trouble;
+    EXPECT_NE(trouble.find(", which runs;"), std::string::npos) << trouble;
 }
 
 // A box the search does not find, of another caption here, holds the window's thread as long
