@@ -10,6 +10,7 @@
 #include "TabLayoutUI.h"
 #include "DibSurface.h"
 #include "TestWindow.h"
+#include "ThreadDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,12 @@ public:
     explicit MessageBoxAnswer(DWORD boundMs = kBoxBoundMs)
         : boundMs_(boundMs), hook_(WatchDialogsFor(this)),
           takenHook_(SetWindowsHookExW(WH_GETMESSAGE, &OnTake, nullptr, GetCurrentThreadId())),
-          thread_([this] {
+          thread_([this, windowThread = GetCurrentThreadId()] {
+              if (!Testing::JoinDesktopOf(windowThread)) {
+                  const std::lock_guard<std::mutex> lock(mutex_);
+                  trouble_ += "the answering thread cannot stand on the window's desktop (error " +
+                              std::to_string(GetLastError()) + ")\n";
+              }
               while (!stop_) {
                   Look();
                   Sleep(20);
@@ -809,6 +815,38 @@ TEST_F(UninstallWindow, BoxThatNeverShowsFailsTheTestInsteadOfHangingIt)
     EXPECT_NE(trouble.find(", whose window is visible, drawn by process "), std::string::npos)
         << trouble;
     EXPECT_NE(trouble.find(", which runs;"), std::string::npos) << trouble;
+}
+
+// A thread on another desktop than the test's sees none of its windows, as the thread that
+// answers boxes did where Wine gave it such a desktop; on the test's desktop it sees them.
+TEST(AnsweringThread, SeesTheTestsWindowsOnlyOnTheirDesktop)
+{
+    const HWND window = CreateWindowExW(0, L"STATIC", L"温馨提示", WS_POPUP | WS_VISIBLE, 0, 0, 10,
+                                        10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const std::wstring name = L"elsewhere-" + std::to_wstring(GetCurrentProcessId());
+    const HDESK elsewhere = CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    const auto seen = [window] {
+        const std::vector<HWND> boxes =
+            TestSupport::TopWindows(GetCurrentProcessId(), nullptr, L"温馨提示");
+        return IsWindowVisible(window) &&
+               std::find(boxes.begin(), boxes.end(), window) != boxes.end();
+    };
+    bool seenElsewhere = true;
+    bool seenOnItsDesktop = false;
+    std::thread([&, testThread = GetCurrentThreadId()] {
+        if (SetThreadDesktop(elsewhere)) {
+            seenElsewhere = seen();
+        }
+        if (Testing::JoinDesktopOf(testThread)) {
+            seenOnItsDesktop = seen();
+        }
+    }).join();
+    DestroyWindow(window);
+    CloseDesktop(elsewhere);
+    EXPECT_FALSE(seenElsewhere);
+    EXPECT_TRUE(seenOnItsDesktop);
 }
 
 // A box the search does not find, of another caption here, holds the window's thread as long

@@ -6,6 +6,7 @@
 #include "TabLayoutUI.h"
 #include "TestFiles.h"
 #include "TestWindow.h"
+#include "ThreadDesktop.h"
 #include "TreeText.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +271,10 @@ class MessageBoxWatchdog : public testing::Environment
 public:
     void SetUp() override
     {
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, testThread = GetCurrentThreadId()] {
+            if (!Testing::JoinDesktopOf(testThread))
+                fprintf(stderr, "the watchdog cannot stand on the test's desktop (error %lu)\n",
+                        GetLastError());
             while (!m_stop) {
                 if (HWND box = FindMessageBoxOf(GetCurrentProcessId())) {
                     fprintf(stderr, "a skin could not be built; its message box is answered\n");
