@@ -29,11 +29,12 @@ HUNG_STEP_SECONDS = 5
 
 class StepKiller(threading.Thread):
     """Kills with SIGKILL, as soon as it shows, each of the first `count` processes this
-    process starts for `wine reg add`."""
+    process starts for `wine reg add`, then calls `after`."""
 
-    def __init__(self, count):
+    def __init__(self, count, after):
         super().__init__(daemon=True)
         self.count = count
+        self.after = after
         self.killed = []
         self.stopped = threading.Event()
 
@@ -44,6 +45,7 @@ class StepKiller(threading.Thread):
                     os.kill(pid, signal.SIGKILL)
                     self.killed.append(pid)
             time.sleep(POLL_SECONDS)
+        self.after()
 
     @staticmethod
     def reg_add_children():
@@ -71,10 +73,41 @@ def substitute_of(env, face):
     return output.stdout.decode('utf-8', 'replace')
 
 
+def hold_session(env):
+    """Starts a Wine program that waits on its input, and returns it once it runs in the
+    prefix, Wine's session booted; None when it did not run within a step's wait."""
+    held = subprocess.Popen(['wine', 'cmd', '/c', 'pause'], env=env, stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + wine_x11_screen.WAIT_SECONDS
+    while not any(HELD in process for process in wine_x11_screen.prefix_processes(env)):
+        if time.monotonic() > deadline or held.poll() is not None:
+            release(held)
+            return None
+        time.sleep(0.2)
+    return held
+
+
+def release(held):
+    """Ends the held program as its input ends, or kills it when it did not end in a step's
+    wait."""
+    held.stdin.close()
+    try:
+        held.wait(timeout=wine_x11_screen.WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        held.kill()
+        held.wait()
+
+
 def prepare_with_kills(env, face, kills):
     """Prepares the prefix with one substitute while the first `kills` reg add steps are
-    killed; returns what it printed and the failure it raised, if any."""
-    killer = StepKiller(kills)
+    killed; returns what it printed and the failure it raised, if any. The steps are killed
+    in a running session of Wine's, held until the kills are done: the first program of a
+    session boots it (wineboot --init), and when that program was killed, the boot still ran
+    300 s later beside two more runs of the suite, which is no fault of the steps."""
+    held = hold_session(env)
+    if held is None:
+        return '', "Wine's session could not be held"
+    killer = StepKiller(kills, lambda: release(held))
     killer.start()
     printed = io.StringIO()
     failure = None
@@ -94,15 +127,11 @@ def prepare_with_kills(env, face, kills):
 def hung_step_failure(env):
     """Runs `wineserver -w` as a step, with a wait of a few seconds, while a Wine program is
     held in the prefix; returns what the step's failure said, or what went wrong instead."""
-    held = subprocess.Popen(['wine', 'cmd', '/c', 'pause'], env=env, stdin=subprocess.PIPE,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    held = hold_session(env)
+    if held is None:
+        return 'the held program never ran'
     wait = wine_x11_screen.WAIT_SECONDS
     try:
-        deadline = time.monotonic() + wait
-        while not any(HELD in process for process in wine_x11_screen.prefix_processes(env)):
-            if time.monotonic() > deadline or held.poll() is not None:
-                return 'the held program never ran'
-            time.sleep(0.2)
         wine_x11_screen.WAIT_SECONDS = HUNG_STEP_SECONDS
         wine_x11_screen.run_step('wineserver -w', ['wineserver', '-w'], env)
         return 'the step ended'
@@ -110,8 +139,7 @@ def hung_step_failure(env):
         return str(error)
     finally:
         wine_x11_screen.WAIT_SECONDS = wait
-        held.kill()
-        held.wait()
+        release(held)
 
 
 def main():
