@@ -1011,14 +1011,19 @@ private:
     // have ended, or 0 when engines were left running.
     qint64 stopAndQuitMs(int count)
     {
+        // Long beside the end of ten killed engines at the lowest priority on a busy machine
+        // (4 s at a load of 80 on 8 cores), so that what is measured is how the grace is shared.
+        constexpr std::chrono::seconds kQuitGrace{3};
         Engines engines = startReadyEngines(count, {"ignore-term"});
         if (int(engines.size()) != count)
             return 0;
+        EngineReaper::setGrace(kQuitGrace);
         QElapsedTimer clock;
         clock.start();
         for (auto &engine : engines)
             engine->stop();
-        EngineReaper::finish();
+        EngineReaper::finish(kQuitGrace);
+        EngineReaper::setGrace(EngineReaper::kGrace);
         const bool ended = QTest::qWaitFor([] { return EngineReaper::ending() == 0; }, kWaitMs);
         const qint64 elapsed = clock.elapsed();
         return ended && EngineStandIn::allEnginesEnd() ? elapsed : 0;
