@@ -39,6 +39,12 @@ group_of() {
     printf '%s' "$group"
 }
 
+# Whether the runner said anything of a run's start: a wine-own-desktop killed after its end,
+# as a busy machine's Wine does, is told of too, but the run keeps its outcome.
+runner_stepped_in() {
+    grep "^wine-run:" "$1" | grep -qv "after it had reached its end with exit code"
+}
+
 # Whether a process of the group runs; one ended but not yet reaped runs no more.
 group_runs() {
     ps -e -o pgid= -o stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 }
@@ -171,11 +177,11 @@ for name in no-wine wine-hangs wine-start desktop-refused desktop-silent desktop
     took=$(($SECONDS - $(cat "$work/$name.started")))
     [ "$took" -le "$kReportWithinSeconds" ] || fail "$name: ended after $took s"
     if [ "$name" = desktop-silent ] && [ "$status" = 0 ] &&
-        ! grep -q "^wine-run:" "$work/$name.out"; then
+        ! runner_stepped_in "$work/$name.out"; then
         echo "desktop-silent: the desktop answered before it could be stopped; not checked"
     elif [ -z "${expected[$name]:-}" ]; then
         [ "$status" = 0 ] || fail "$name: status $status, not 0"
-        ! grep -q "^wine-run:" "$work/$name.out" || fail "$name: the runner had to step in"
+        ! runner_stepped_in "$work/$name.out" || fail "$name: the runner had to step in"
     else
         [ "$status" = "${expected_status[$name]}" ] ||
             fail "$name: status $status, not ${expected_status[$name]}"
