@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -175,12 +176,26 @@ std::wstring CaptionOf(HWND window)
 // another caption, would hold that thread as long. Such a failure tells which messages the
 // window's thread took from its queue while the box stood: a box shows once its loop finds
 // the queue empty.
+//
+// A box may also come where a test expects none (the uninstaller failed to start on a busy
+// machine): nobody would answer it, and the test would hang in it until the run is killed.
+// An answer made for boxes nobody expects answers those that come while no other answer
+// lives, each told of as a failure of the test with its text.
 class MessageBoxAnswer
 {
 public:
-    explicit MessageBoxAnswer(DWORD boundMs = kBoxBoundMs)
-        : boundMs_(boundMs), hook_(WatchDialogsFor(this)),
-          takenHook_(SetWindowsHookExW(WH_GETMESSAGE, &OnTake, nullptr, GetCurrentThreadId())),
+    enum class Boxes
+    {
+        Expected,
+        Unexpected
+    };
+
+    explicit MessageBoxAnswer(DWORD boundMs = kBoxBoundMs, Boxes boxes = Boxes::Expected)
+        : boundMs_(boundMs), expected_(boxes == Boxes::Expected),
+          hook_(expected_ ? WatchDialogsFor(this) : nullptr),
+          takenHook_(expected_
+                         ? SetWindowsHookExW(WH_GETMESSAGE, &OnTake, nullptr, GetCurrentThreadId())
+                         : nullptr),
           thread_([this, windowThread = GetCurrentThreadId()] {
               if (!Testing::JoinDesktopOf(windowThread)) {
                   const std::lock_guard<std::mutex> lock(mutex_);
@@ -193,7 +208,11 @@ public:
               }
           })
     {
-        if (hook_ == nullptr) {
+        if (expected_) {
+            ++expecting_;
+            ++expectingMade_;
+        }
+        if (expected_ && hook_ == nullptr) {
             ADD_FAILURE() << "the dialogs of the window's thread cannot be watched (error "
                           << GetLastError() << ")";
         }
@@ -206,7 +225,10 @@ public:
         if (takenHook_ != nullptr) {
             UnhookWindowsHookEx(takenHook_);
         }
-        makingDialogs_ = nullptr;
+        if (expected_) {
+            makingDialogs_ = nullptr;
+            --expecting_;
+        }
         stop_ = true;
         thread_.join();
         const std::string trouble = TakeTrouble();
@@ -323,6 +345,12 @@ private:
 
     void Look()
     {
+        // The boxes that come while another answer lives are that answer's.
+        const unsigned made = expectingMade_;
+        if (!expected_ && expecting_ > 0) {
+            seen_.clear();
+            return;
+        }
         const std::vector<HWND> boxes =
             TestSupport::TopWindows(GetCurrentProcessId(), nullptr, L"温馨提示");
         std::vector<HWND> standing = boxes;
@@ -337,6 +365,9 @@ private:
         for (const HWND box : standing) {
             Seen &seen = seen_.emplace(box, Seen{now}).first->second;
             if (IsWindowVisible(box) && CaptionOf(box) == L"温馨提示") {
+                if (!expected_ && (expecting_ > 0 || expectingMade_ != made)) {
+                    return;
+                }
                 seen.shown = true;
                 Answer(box);
             }
@@ -358,7 +389,10 @@ private:
     void Answer(HWND box)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        boxes_.insert(box);
+        if (boxes_.insert(box).second && !expected_) {
+            trouble_ += "a message box came up where the test expects none (its text \"" +
+                        Utf8(TestSupport::MessageBoxText(box)) + "\"); it is answered with OK\n";
+        }
         if (answered_) {
             PostMessageW(box, WM_COMMAND, IDOK, 0);
             return;
@@ -386,8 +420,12 @@ private:
 
     // The answer whose hook takes the dialogs the window's thread makes.
     static inline MessageBoxAnswer *makingDialogs_ = nullptr;
+    // How many answers for expected boxes live, and how many were ever made.
+    static inline std::atomic<int> expecting_{0};
+    static inline std::atomic<unsigned> expectingMade_{0};
 
     const DWORD boundMs_;
+    const bool expected_;
     std::mutex mutex_;
     std::wstring text_;
     RECT rect_ = {};
@@ -467,6 +505,7 @@ protected:
 
     void SetUp() override
     {
+        unexpectedBoxes_.emplace(kBoxBoundMs, MessageBoxAnswer::Boxes::Unexpected);
         PlantLeftovers();
         CreateKey(kOtherProductKey);
     }
@@ -486,6 +525,7 @@ protected:
         window_.reset();
         Testing::TestWindow::PumpPending();
         Utils::DeleteRegistryKeyTree(HKEY_CURRENT_USER, kMakerKey);
+        unexpectedBoxes_.reset();
     }
 
     void Open(DWORD windowlessWaitMs = CMainWnd::kWindowlessWaitMs)
@@ -579,6 +619,7 @@ protected:
     ScratchFolder product_;
     std::unique_ptr<CMainWnd> window_;
     HWND handle_ = nullptr;
+    std::optional<MessageBoxAnswer> unexpectedBoxes_;
 };
 
 TEST_F(UninstallWindow, RunsOneUninstallFromTheQuestionToTheFinishedPage)
@@ -815,6 +856,19 @@ TEST_F(UninstallWindow, BoxThatNeverShowsFailsTheTestInsteadOfHangingIt)
     EXPECT_NE(trouble.find(", whose window is visible, drawn by process "), std::string::npos)
         << trouble;
     EXPECT_NE(trouble.find(", which runs;"), std::string::npos) << trouble;
+}
+
+// A box where the test expects none, the uninstaller's failure here, would hold the window's
+// thread with nobody to answer it: it fails the test, with its text, instead of hanging it.
+TEST_F(UninstallWindow, BoxNobodyExpectedFailsTheTestInsteadOfHangingIt)
+{
+    ScriptUninstaller("out Encode=UTF8\\n\nout Error=卸载文件被占用\\n\n");
+    Open();
+    ASSERT_TRUE(Click(L"uninsBtn"));
+    EXPECT_TRUE(WaitUntilClosed()) << "the window stayed";
+    const std::string trouble = unexpectedBoxes_->TakeTrouble();
+    EXPECT_NE(trouble.find("where the test expects none"), std::string::npos) << trouble;
+    EXPECT_NE(trouble.find("卸载文件被占用"), std::string::npos) << trouble;
 }
 
 // A thread on another desktop than the test's sees none of its windows, as the thread that
