@@ -119,11 +119,11 @@ std::string DesktopName(DWORD threadId)
     return Utf8(name);
 }
 
-// Where a box stands that nobody sees: whether it made itself visible, and the state of the
-// window its desktop draws, whose process Wine ends a second after the desktop's last program.
-std::string WhereItStands(HWND box)
+// The desktop a thread stands on, as the calling thread sees it: its name beside the calling
+// thread's, and the state of the desktop's window, whose process Wine ends a second after the
+// desktop's last program.
+std::string DesktopOf(DWORD threadId, HWND desktop)
 {
-    const HWND desktop = GetAncestor(box, GA_PARENT);
     DWORD process = 0;
     const DWORD drawer = desktop != nullptr ? GetWindowThreadProcessId(desktop, &process) : 0;
     HANDLE handle = process != 0 ? OpenProcess(SYNCHRONIZE, FALSE, process) : nullptr;
@@ -132,9 +132,7 @@ std::string WhereItStands(HWND box)
         CloseHandle(handle);
     }
     std::ostringstream text;
-    text << "its own style is "
-         << ((GetWindowLongW(box, GWL_STYLE) & WS_VISIBLE) ? "visible" : "hidden")
-         << ", on desktop " << DesktopName(GetWindowThreadProcessId(box, nullptr))
+    text << "on desktop " << DesktopName(threadId)
          << " (this thread's: " << DesktopName(GetCurrentThreadId()) << ")";
     if (drawer == 0) {
         text << ", whose window is gone";
@@ -143,6 +141,14 @@ std::string WhereItStands(HWND box)
              << ", drawn by process " << process << (runs ? ", which runs" : ", which has ended");
     }
     return text.str();
+}
+
+// Where a box stands that nobody sees: whether it made itself visible, and its desktop.
+std::string WhereItStands(HWND box)
+{
+    return std::string("its own style is ") +
+           ((GetWindowLongW(box, GWL_STYLE) & WS_VISIBLE) ? "visible" : "hidden") + ", " +
+           DesktopOf(GetWindowThreadProcessId(box, nullptr), GetAncestor(box, GA_PARENT));
 }
 
 // Whether a window about to be made is a dialog, as every message box is.
@@ -837,6 +843,8 @@ TEST_F(UninstallWindow, BoxThatNeverShowsFailsTheTestInsteadOfHangingIt)
     const DWORD boundMs = 5000;
     ScriptUninstaller("out Encode=UTF8\\n\nout Error=卸载文件被占用\\n\n");
     Open();
+    const auto desktop = [] { return DesktopOf(GetCurrentThreadId(), GetDesktopWindow()); };
+    const std::string desktopBefore = desktop();
     std::string trouble;
     {
         MessageBoxAnswer answer(boundMs);
@@ -850,12 +858,14 @@ TEST_F(UninstallWindow, BoxThatNeverShowsFailsTheTestInsteadOfHangingIt)
     EXPECT_NE(trouble.find("never shown"), std::string::npos) << trouble;
     EXPECT_NE(trouble.find("卸载文件被占用"), std::string::npos) << trouble;
     EXPECT_NE(trouble.find("the window's thread took"), std::string::npos) << trouble;
-    // Where it stood: hidden of itself, on this test's desktop, which stood and was drawn.
-    EXPECT_NE(trouble.find("its own style is hidden, on desktop test-"), std::string::npos)
-        << trouble;
-    EXPECT_NE(trouble.find(", whose window is visible, drawn by process "), std::string::npos)
-        << trouble;
-    EXPECT_NE(trouble.find(", which runs;"), std::string::npos) << trouble;
+    // Where it stood: hidden of itself, on this test's desktop as this thread saw it before the
+    // box or sees it after (on a busy machine Wine once closed the desktop's window under a
+    // test, and the name of the desktop with it).
+    const std::string desktopAfter = desktop();
+    EXPECT_TRUE(trouble.find("its own style is hidden, " + desktopBefore + ";") !=
+                    std::string::npos ||
+                trouble.find("its own style is hidden, " + desktopAfter + ";") != std::string::npos)
+        << trouble << "\nbefore the box: " << desktopBefore << "\nafter it: " << desktopAfter;
 }
 
 // A box where the test expects none, the uninstaller's failure here, would hold the window's
