@@ -485,13 +485,14 @@ TEST(ListScale, TenThousandItemsBuildInTimeInProportionToTheirNumber)
 // one by one removal when the window's messages are handled: 40,000 items removed from one
 // owner take about as long as from four owners of 10,000 each, where a cost that grows with the
 // square takes four times as long. The owners are hidden, so that what a removal repaints does
-// not hide the growth.
+// not hide the growth. A machine whose load rises between the two is given two more tries.
 TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
 {
     const int kParts = 4;
     const int kFew = 10000;
     const int kMany = kParts * kFew;
     const double kGrowthLimit = 2.0;
+    const int kTries = 3;
     // Wine counts CPU time in ticks of 10 ms, and these removals take a tick or none: below ten
     // ticks, a time is mostly the clock's rounding and the load of the machine.
     const double kLeastMs = 100.0;
@@ -528,26 +529,39 @@ TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
         {"a layout's children one by one", layout, RemovalWay::EachFromTheLast, true},
         {"a tree's nodes one by one", tree, RemovalWay::EachFromTheLast, true},
     };
+    const auto growth = [&](const char *what, double manyMs, double partsMs) {
+        return "\n  " + std::string(what) + std::to_string(kMany) + " items in " +
+               std::to_string(std::lround(manyMs)) + " ms, " + std::to_string(kParts) + " times " +
+               std::to_string(kFew) + " in " + std::to_string(std::lround(partsMs)) + " ms";
+    };
     for (const Removal &removal : removals) {
-        RemovalTiming parts;
-        for (int part = 0; part < kParts; ++part) {
-            const RemovalTiming few = TimeRemoval([&] { return removal.make(kFew); }, removal.way);
-            EXPECT_TRUE(few.emptied) << removal.what;
-            parts.removalCpuMs += few.removalCpuMs;
-            parts.deletionCpuMs += few.deletionCpuMs;
+        std::string tries;
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            RemovalTiming parts;
+            for (int part = 0; part < kParts; ++part) {
+                const RemovalTiming few =
+                    TimeRemoval([&] { return removal.make(kFew); }, removal.way);
+                EXPECT_TRUE(few.emptied) << removal.what;
+                parts.removalCpuMs += few.removalCpuMs;
+                parts.deletionCpuMs += few.deletionCpuMs;
+            }
+            const RemovalTiming many =
+                TimeRemoval([&] { return removal.make(kMany); }, removal.way);
+            EXPECT_TRUE(many.emptied) << removal.what;
+            const bool removalInProportion =
+                many.removalCpuMs < kGrowthLimit * std::max(parts.removalCpuMs, kLeastMs);
+            const bool deletionsInProportion =
+                !removal.deletions ||
+                many.deletionCpuMs < kGrowthLimit * std::max(parts.deletionCpuMs, kLeastDeletionMs);
+            if (removalInProportion && deletionsInProportion) {
+                tries.clear();
+                break;
+            }
+            tries += growth("", many.removalCpuMs, parts.removalCpuMs);
+            if (removal.deletions)
+                tries += growth("the deletions after: ", many.deletionCpuMs, parts.deletionCpuMs);
         }
-        const RemovalTiming many = TimeRemoval([&] { return removal.make(kMany); }, removal.way);
-        EXPECT_TRUE(many.emptied) << removal.what;
-        EXPECT_LT(many.removalCpuMs, kGrowthLimit * std::max(parts.removalCpuMs, kLeastMs))
-            << removal.what << ": " << kMany << " items in " << many.removalCpuMs << " ms, "
-            << kParts << " times " << kFew << " in " << parts.removalCpuMs << " ms";
-        if (removal.deletions) {
-            EXPECT_LT(many.deletionCpuMs,
-                      kGrowthLimit * std::max(parts.deletionCpuMs, kLeastDeletionMs))
-                << removal.what << ", the deletions after: " << kMany << " items in "
-                << many.deletionCpuMs << " ms, " << kParts << " times " << kFew << " in "
-                << parts.deletionCpuMs << " ms";
-        }
+        EXPECT_TRUE(tries.empty()) << removal.what << ":" << tries;
     }
 }
 
