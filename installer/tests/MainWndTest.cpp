@@ -215,7 +215,6 @@ public:
           })
     {
         if (expected_) {
-            ++expecting_;
             ++expectingMade_;
         }
         if (expected_ && hook_ == nullptr) {
@@ -233,7 +232,6 @@ public:
         }
         if (expected_) {
             makingDialogs_ = nullptr;
-            --expecting_;
         }
         stop_ = true;
         thread_.join();
@@ -294,11 +292,12 @@ private:
 
     static LRESULT CALLBACK OnCreate(int code, WPARAM wParam, LPARAM lParam)
     {
-        if (code == HCBT_CREATEWND && makingDialogs_ != nullptr &&
+        MessageBoxAnswer *const answer = makingDialogs_;
+        if (code == HCBT_CREATEWND && answer != nullptr &&
             MakesADialog(*reinterpret_cast<CBT_CREATEWNDW *>(lParam))) {
-            const std::lock_guard<std::mutex> lock(makingDialogs_->mutex_);
-            makingDialogs_->dialogs_.push_back(reinterpret_cast<HWND>(wParam));
-            makingDialogs_->taken_.clear();
+            const std::lock_guard<std::mutex> lock(answer->mutex_);
+            answer->dialogs_.push_back(reinterpret_cast<HWND>(wParam));
+            answer->taken_.clear();
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
@@ -306,9 +305,10 @@ private:
     // Counts the messages the window's thread takes from its queue since its last dialog.
     static LRESULT CALLBACK OnTake(int code, WPARAM wParam, LPARAM lParam)
     {
-        if (code == HC_ACTION && wParam == PM_REMOVE && makingDialogs_ != nullptr) {
-            const std::lock_guard<std::mutex> lock(makingDialogs_->mutex_);
-            ++makingDialogs_->taken_[reinterpret_cast<const MSG *>(lParam)->message];
+        MessageBoxAnswer *const answer = makingDialogs_;
+        if (code == HC_ACTION && wParam == PM_REMOVE && answer != nullptr) {
+            const std::lock_guard<std::mutex> lock(answer->mutex_);
+            ++answer->taken_[reinterpret_cast<const MSG *>(lParam)->message];
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
@@ -353,7 +353,7 @@ private:
     {
         // The boxes that come while another answer lives are that answer's.
         const unsigned made = expectingMade_;
-        if (!expected_ && expecting_ > 0) {
+        if (!expected_ && makingDialogs_ != nullptr) {
             seen_.clear();
             return;
         }
@@ -371,7 +371,7 @@ private:
         for (const HWND box : standing) {
             Seen &seen = seen_.emplace(box, Seen{now}).first->second;
             if (IsWindowVisible(box) && CaptionOf(box) == L"温馨提示") {
-                if (!expected_ && (expecting_ > 0 || expectingMade_ != made)) {
+                if (!expected_ && (makingDialogs_ != nullptr || expectingMade_ != made)) {
                     return;
                 }
                 seen.shown = true;
@@ -424,10 +424,10 @@ private:
                     " since its last dialog was made); it is ended by an OK posted to it\n";
     }
 
-    // The answer whose hook takes the dialogs the window's thread makes.
-    static inline MessageBoxAnswer *makingDialogs_ = nullptr;
-    // How many answers for expected boxes live, and how many were ever made.
-    static inline std::atomic<int> expecting_{0};
+    // The answer for expected boxes that lives, whose hook takes the dialogs the window's thread
+    // makes; the answer for boxes nobody expects reads it from its own thread.
+    static inline std::atomic<MessageBoxAnswer *> makingDialogs_{nullptr};
+    // How many answers for expected boxes were ever made.
     static inline std::atomic<unsigned> expectingMade_{0};
 
     const DWORD boundMs_;
