@@ -412,6 +412,15 @@ double BuildsCpuMs(const Build &build, int count, int parts)
     return cpuMs;
 }
 
+// One try of a growth test, as its failure tells it: count items at once against parts times
+// a part of them.
+std::string GrowthTry(int count, double wholeMs, int parts, double partsMs)
+{
+    return std::to_string(count) + " items in " + std::to_string(std::lround(wholeMs)) + " ms, " +
+           std::to_string(parts) + " times " + std::to_string(count / parts) + " in " +
+           std::to_string(std::lround(partsMs)) + " ms";
+}
+
 // Building 10,000 items takes about as long as building four times 2,500 in the same run, on an
 // idle machine or a busy one, where a cost that grows with the square of the items takes four
 // times as long. A machine whose load rises between the two is given two more tries.
@@ -469,10 +478,7 @@ TEST(ListScale, TenThousandItemsBuildInTimeInProportionToTheirNumber)
                 tries.clear();
                 break;
             }
-            tries += "\n  " + std::to_string(kLarge) + " items in " +
-                     std::to_string(std::lround(wholeMs)) + " ms, " + std::to_string(kParts) +
-                     " times " + std::to_string(kLarge / kParts) + " in " +
-                     std::to_string(std::lround(partsMs)) + " ms";
+            tries += "\n  " + GrowthTry(kLarge, wholeMs, kParts, partsMs);
         }
         EXPECT_TRUE(tries.empty()) << build.what << ":" << tries;
     }
@@ -529,11 +535,6 @@ TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
         {"a layout's children one by one", layout, RemovalWay::EachFromTheLast, true},
         {"a tree's nodes one by one", tree, RemovalWay::EachFromTheLast, true},
     };
-    const auto growth = [&](const char *what, double manyMs, double partsMs) {
-        return "\n  " + std::string(what) + std::to_string(kMany) + " items in " +
-               std::to_string(std::lround(manyMs)) + " ms, " + std::to_string(kParts) + " times " +
-               std::to_string(kFew) + " in " + std::to_string(std::lround(partsMs)) + " ms";
-    };
     for (const Removal &removal : removals) {
         std::string tries;
         for (int attempt = 0; attempt < kTries; ++attempt) {
@@ -557,9 +558,10 @@ TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
                 tries.clear();
                 break;
             }
-            tries += growth("", many.removalCpuMs, parts.removalCpuMs);
+            tries += "\n  " + GrowthTry(kMany, many.removalCpuMs, kParts, parts.removalCpuMs);
             if (removal.deletions)
-                tries += growth("the deletions after: ", many.deletionCpuMs, parts.deletionCpuMs);
+                tries += "\n  the deletions after: " +
+                         GrowthTry(kMany, many.deletionCpuMs, kParts, parts.deletionCpuMs);
         }
         EXPECT_TRUE(tries.empty()) << removal.what << ":" << tries;
     }
