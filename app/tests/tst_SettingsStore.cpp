@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
@@ -469,6 +470,110 @@ private slots:
         expectReadAsQtReadsIt("block-end", content);
     }
 
+    void oversizedFileOfRepeatedLinesReadsAsQtReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("lines"); // of a [user] section that ends the file
+        QTest::addColumn<qint64>("at");        // where they start, from the bound
+        QTest::addColumn<QString>("token");    // where not read as Qt reads it, else null
+        const QByteArray x1 = "token=x1\n";
+        const QByteArray x2 = "token=x2\n";
+        // Well within the read block that begins at the bound.
+        constexpr qint64 kWithin = 4096;
+        const auto row = [](const QString &name, const QByteArray &lines, qint64 at) {
+            QTest::newRow(qPrintable(name)) << lines << at << QString();
+        };
+
+        // Copies of a line are passed over from the second on: another value after them, or
+        // a line alike in its first bytes, is still read.
+        for (const int count : {1, 2, 3, 9})
+            row(QString("%1 copies, then another value").arg(count), x1.repeated(count) + x2,
+                kWithin);
+        row("copies, another value, copies", x1.repeated(3) + x2 + x1.repeated(3), kWithin);
+        row("copies, then their start", x1.repeated(9) + "token=x\n", kWithin);
+        row("copies, then more than them", x1.repeated(9) + "token=x12\n", kWithin);
+        row("copies with empty lines, then the line alone",
+            QByteArray("token=x1\n\n").repeated(9) + x1 + x2, kWithin);
+        row("copies with carriage returns", QByteArray("token=x1\r").repeated(9) + "token=x2\r",
+            kWithin);
+        row("copies of a header, then another one",
+            QByteArray("[user]\n").repeated(9) + "[other]\n" + x2, kWithin);
+        row("copies of another header, then the key's own",
+            "[other]\n" + QByteArray("[other]\n").repeated(9) + "[user]\n" + x2, kWithin);
+        // Lines up to 15 bytes are looked at byte by byte; longer ones are searched for their
+        // end.
+        for (const QByteArray value : {"123456789", "1234567890"})
+            row(QString("copies of a line of %1 bytes").arg(6 + value.size()),
+                ("token=" + value + "\n").repeated(9) + "token=" + value.left(value.size() - 1) +
+                    "x\n",
+                kWithin);
+
+        // The copies after the second are compared with the ones before in blocks that double
+        // from 64 bytes: another value whose line a block's end meets (at its start, or before
+        // the byte that differs), and one copy later.
+        for (const QByteArray lineEnd : {"\n", "\r\n"}) {
+            const QByteArray copy = "token=x1" + lineEnd;
+            for (int blocks = 1; blocks <= 4; ++blocks) {
+                const int blockEnd = 2 * copy.size() + 64 * ((1 << blocks) - 1);
+                for (const int count : {blockEnd / copy.size(), blockEnd / copy.size() + 1})
+                    row(QString("%1 copies (%2), then another value; a compared block ends %3 "
+                                "bytes from its line's start")
+                            .arg(count)
+                            .arg(lineEnd == "\n" ? "LF" : "CR LF")
+                            .arg(blockEnd - count * copy.size()),
+                        copy.repeated(count) + "token=x2" + lineEnd, kWithin);
+            }
+        }
+
+        // A file is read in blocks of 1 MiB, one of which ends at the bound: it meets the
+        // other value's line (offset from its start), after a few copies or after copies
+        // that run over earlier blocks.
+        for (const int count : {200, 300000}) {
+            for (const int offset : {-1, 0, 1, 7, 8}) {
+                row(QString("%1 copies, another value at %2 from a read block's end")
+                        .arg(count)
+                        .arg(offset),
+                    x1.repeated(count) + x2, -x1.size() * count - offset);
+            }
+        }
+
+        // The last line without a line end, in a block filled only in part: read no further
+        // than the file holds.
+        row("a last line without a line end", "token=t", kWithin);
+        row("copies, then their start without a line end", x1.repeated(9) + "token=x", kWithin);
+        row("copies, the last without a line end", x1.repeated(9) + "token=x1", kWithin);
+        row("copies over blocks, then their start without a line end",
+            x1.repeated(300000) + "token=x", -x1.size() * 300000 + 3);
+        row("a last line without a line end, within the bound", "token=t", -8);
+        row("a last line without a line end, ending at the bound", "token=t", -7);
+        row("a last line without a line end, one byte past the bound", "token=t", -6);
+        // A line longer than the bound is passed over, also as the last one.
+        QTest::newRow("a last line past the bound without a line end")
+            << x1 + "token=" + QByteArray(maximumIniFileBytes + 1, 'p') << kWithin << QString("x1");
+    }
+
+    // A file past the bound whose lines repeat reads the sign-in as Qt reads it, wherever the
+    // copies end: among the read blocks, the comparisons of copies, and a last line without a
+    // line end in a block filled only in part (the bytes beyond what was read hold what an
+    // earlier block held, made here to change the value if read).
+    void oversizedFileOfRepeatedLinesReadsAsQtReadsIt()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(qint64, at);
+        QFETCH(QString, token);
+        const QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("CONFIG.dat");
+        writeText(path, fileEndingIn(lines, at));
+
+        const QStringList keys = {"user/uuid", "user/token", "user/help", "convert/openfilepath"};
+        bool reliable = false;
+        const QString read = readIniValue(path, "user/token", keys, &reliable);
+        QVERIFY(reliable);
+        if (token.isNull())
+            token = QSettings(path, QSettings::IniFormat).value("user/token").toString();
+        QCOMPARE(read, token);
+    }
+
     void oversizedFileValueLinePastTheBound_data()
     {
         QTest::addColumn<QByteArray>("start");
@@ -804,6 +909,28 @@ private:
             QCOMPARE(readIniValue(path, key, keys), qt.value(key).toString());
         }
         QFile::remove(path);
+    }
+
+    // A file whose last section is "[user]" with lines, these starting at the bound plus at,
+    // after a sign-in and comments. The bytes that a read block ending with the file's end
+    // holds beyond it, left from the block before, would go on a last line as "=pp".
+    static QByteArray fileEndingIn(const QByteArray &lines, qint64 at)
+    {
+        constexpr int kReadBlockBytes = 1024 * 1024;
+        const QByteArray section = "[user]\n";
+        const qint64 paddingEnd = maximumIniFileBytes + at - section.size();
+        QByteArray content = "[user]\ntoken=first\n[pad]\n";
+        const qint64 paddingStart = content.size();
+        const QByteArray comment = ";" + QByteArray(65534, 'p') + "\n";
+        while (content.size() + comment.size() + 2 <= paddingEnd)
+            content += comment;
+        content += ";" + QByteArray(int(paddingEnd - content.size() - 2), 'p') + "\n";
+        content += section + lines;
+        const QByteArray bait = "=pp\n;";
+        const qint64 baitAt = content.size() - kReadBlockBytes;
+        if (baitAt > paddingStart && baitAt + bait.size() < paddingEnd)
+            content.replace(int(baitAt), bait.size(), bait);
+        return content;
     }
 
     // A megabyte of foreign entries of 100 bytes: the usual content the reading of other
