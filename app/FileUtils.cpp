@@ -2,6 +2,7 @@
 
 #include "LeftoverRemoval.h"
 #include "TextUtils.h"
+#include "XdgBaseFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QUuid>
 
 #ifndef Q_OS_WIN
@@ -49,7 +49,7 @@ bool isDotEntry(const QString &name)
 
 QString applicationDataDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return XdgBaseFolders::applicationData();
 }
 
 QString applicationDir()
@@ -179,8 +179,7 @@ QString privateRuntimeDir()
 {
     // Looked up once: without XDG_RUNTIME_DIR Qt warns on every lookup. Its rights are
     // checked on every call.
-    static const QString runtime =
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    static const QString runtime = XdgBaseFolders::runtime();
     return !runtime.isEmpty() && isOwnPrivateFolder(runtime) ? runtime : QString();
 }
 
@@ -195,7 +194,7 @@ QString tempWorkDir()
 // make any name first and so send every run's engines to a fresh folder.
 QString diskTempWorkDir()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString cache = XdgBaseFolders::cacheHome();
     if (!cache.isEmpty())
         QDir().mkpath(cache);
     return privateWorkDirIn(cache, QStringLiteral("TzQuorvane-engines"));

@@ -15,7 +15,8 @@ constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
 constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
 #endif
 
-// Qt's writable application-data folder (holds "CONFIG.dat" and "APP.ini").
+// The writable application-data folder (holds "CONFIG.dat" and "APP.ini"; see
+// XdgBaseFolders::applicationData).
 QString applicationDataDir();
 // The folder of the running executable; the engine program lies there.
 QString applicationDir();
@@ -26,8 +27,8 @@ QString applicationDir();
 // may write into is refused in favour of a fresh private folder for this run, which goes
 // when the application object does (a killed run's at a later start, see freshWorkFolders).
 QString tempWorkDir();
-// The engines' scratch folder "TzQuorvane-engines" in the user's cache folder on disk (Qt's
-// generic cache location), the user's own as tempWorkDir is, with a closing "/": for files that
+// The engines' scratch folder "TzQuorvane-engines" in the user's cache folder on disk (see
+// XdgBaseFolders::cacheHome), the user's own as tempWorkDir is, with a closing "/": for files that
 // may grow large, which the runtime folder (held in memory, and usually bounded at a small part
 // of it) is no place for. Where it is refused, this run's fresh folder, as for tempWorkDir.
 QString diskTempWorkDir();

@@ -16,6 +16,8 @@ add_library(quorvane_utils STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/TextUtils.h
     ${CMAKE_CURRENT_SOURCE_DIR}/WidgetUtils.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/WidgetUtils.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/XdgBaseFolders.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/XdgBaseFolders.h
 )
 target_include_directories(quorvane_utils PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(quorvane_utils PUBLIC Qt5::Widgets)

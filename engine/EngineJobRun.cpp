@@ -154,6 +154,8 @@ void EngineJobRun::onEngineEnded(int code, bool crashed)
 
 void EngineJobRun::onEngineFailedToStart()
 {
+    if (m_engineProcess->startFailure() == EngineProcess::StartFailure::TempFolder)
+        m_failure = JobFailure::NoTempFolder;
     m_stop.raise();
     reportJobFailure(false);
 }

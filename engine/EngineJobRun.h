@@ -16,6 +16,13 @@ class QThread;
 // backslash is part of a file name, never a separator.
 QString engineOutputPath(const QString &outputPath);
 
+// Why a conversion failed, where the program knows it: an engine tells no reason.
+enum class JobFailure
+{
+    Unexplained,
+    NoTempFolder // the engine's temporary folder could not be made, so no engine started
+};
+
 // One engine run of a conversion job, shared by both job classes: the engine is started,
 // watched and stopped in the GUI thread, while the job's own thread notes what stands in the
 // output folder, polls the state file and, once the engine has ended, reads its result. The
@@ -35,6 +42,8 @@ public:
                  ResultHandler onResult);
 
     QString stateFilePath() const { return m_stateFilePath; }
+    // GUI thread: why the run failed, once it has reported its failure.
+    JobFailure failure() const { return m_failure; }
 
     // GUI thread, before the job's thread starts. What the engine is asked to write: the
     // result it reports must lie in that folder.
@@ -81,4 +90,6 @@ private:
     EngineOutputCheck m_outputCheck;         // job thread only
     std::atomic<bool> m_resultToRead{false}; // set before the stop it ends polling with
     bool m_resultSent = false;               // GUI thread only
+    // GUI thread only.
+    JobFailure m_failure = JobFailure::Unexplained;
 };

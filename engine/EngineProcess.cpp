@@ -1,7 +1,8 @@
 #include "EngineProcess.h"
 
-void EngineProcess::reportFailedStart()
+void EngineProcess::reportFailedStart(StartFailure failure)
 {
+    m_startFailure = failure;
     m_startFailurePending = true;
     QMetaObject::invokeMethod(
         this,

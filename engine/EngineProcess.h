@@ -28,7 +28,7 @@ struct SpawnTicket;
 // and dropped, so that a talkative engine neither stalls nor fills the memory. Each engine
 // keeps its temporary files (TMPDIR) in a folder of its own in the engines' scratch folder
 // (see engineTempFolder), which goes once the engine's group has ended, however it ended: nothing
-// depends on the engine's own clean-up.
+// depends on the engine's own clean-up. Where that folder cannot be made, no engine starts.
 class EngineProcess : public QObject
 {
     Q_OBJECT
@@ -46,6 +46,15 @@ public:
         Normal,
         // Behind the window: page counts, which the user waits for only indirectly.
         Background
+    };
+
+    // Why the last start failed.
+    enum class StartFailure
+    {
+        Program, // the program could not be run
+        // The engine's own temporary folder could not be made: it is not started, since
+        // nothing would remove what it keeps elsewhere.
+        TempFolder
     };
 
     explicit EngineProcess(Output output, QObject *parent = nullptr);
@@ -69,6 +78,9 @@ public:
     // then killed, and their leftovers and temporary folders removed.
     static void finishEnding();
 
+    // Why the start that failedToStart() reported failed.
+    StartFailure startFailure() const { return m_startFailure; }
+
     // What the engine wrote to its standard output, up to kOutputLimit bytes.
     QByteArray capturedOutput() const { return m_output; }
 
@@ -79,7 +91,7 @@ signals:
     void failedToStart();
 
 private:
-    void reportFailedStart();
+    void reportFailedStart(StartFailure failure = StartFailure::Program);
     void appendOutput(const QByteArray &chunk);
 
     Output m_outputMode;
@@ -87,6 +99,7 @@ private:
     Priority m_priority = Priority::Normal;
     QByteArray m_output;
     bool m_startFailurePending = false;
+    StartFailure m_startFailure = StartFailure::Program;
 
 #ifdef Q_OS_WIN
     QProcess *m_process;

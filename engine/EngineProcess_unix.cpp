@@ -58,8 +58,7 @@ void removeFiles(const QStringList &paths)
         removeLeftover(QFile::encodeName(path));
 }
 
-// A folder of the engine's own for its temporary files, or "" when none can be made (the engine
-// then keeps the program's TMPDIR).
+// A folder of the engine's own for its temporary files, or "" when none can be made.
 QString makeTempFolder()
 {
     QByteArray pattern = QFile::encodeName(RunOwnedFiles::namePrefix(engineTempFolder()) +
@@ -67,16 +66,15 @@ QString makeTempFolder()
     return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
 }
 
-// The program's environment, with TMPDIR naming tempFolder when there is one.
+// The program's environment, with TMPDIR naming tempFolder.
 std::vector<QByteArray> engineEnvironment(const QString &tempFolder)
 {
     std::vector<QByteArray> environment;
     for (char **variable = environ; *variable; ++variable) {
-        if (tempFolder.isEmpty() || qstrncmp(*variable, "TMPDIR=", 7) != 0)
+        if (qstrncmp(*variable, "TMPDIR=", 7) != 0)
             environment.emplace_back(*variable);
     }
-    if (!tempFolder.isEmpty())
-        environment.push_back("TMPDIR=" + QFile::encodeName(tempFolder));
+    environment.push_back("TMPDIR=" + QFile::encodeName(tempFolder));
     return environment;
 }
 
@@ -107,8 +105,14 @@ void EngineProcess::start(const QString &program, const QStringList &arguments)
 
 void EngineProcess::spawn(const QString &program, const QStringList &arguments)
 {
+    const QString tempFolder = makeTempFolder();
+    if (tempFolder.isEmpty()) {
+        reportFailedStart(StartFailure::TempFolder);
+        return;
+    }
     int pipeEnds[2] = {-1, -1};
     if (m_outputMode == Output::Captured && ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        removeFiles({tempFolder});
         reportFailedStart();
         return;
     }
@@ -117,7 +121,7 @@ void EngineProcess::spawn(const QString &program, const QStringList &arguments)
     request.arguments.push_back(request.program);
     for (const QString &argument : arguments)
         request.arguments.push_back(argument.toLocal8Bit());
-    m_tempFolder = makeTempFolder();
+    m_tempFolder = tempFolder;
     request.environment = engineEnvironment(m_tempFolder);
     request.workingDirectory = QFile::encodeName(m_workingDirectory);
     request.outputFd = pipeEnds[1];

@@ -20,6 +20,8 @@ public:
     void setJobParams(const QString &sourcePath, const QString &outputPath);
     // Ends the engine; a stopped job delivers nothing more to its owner.
     void stopJob();
+    // Why the job failed, once it has reported its failure.
+    JobFailure failure() const { return m_engineRun.failure(); }
 
 signals:
     void StartProcessSignal();

@@ -114,7 +114,7 @@ public:
             return false;
         const QFileInfo source(m_sourcePath);
         if (!source.exists() || source.isDir()) {
-            ui->stackedWidget->setCurrentIndex(FailedPage);
+            showFailure(JobFailure::Unexplained);
             return false;
         }
         const QString folder = PageSupport::rowOutputDir();
@@ -156,6 +156,7 @@ public:
             return;
         m_outputPath = outputFilePath;
         m_result = result;
+        m_failure = result ? JobFailure::Unexplained : m_job->failure();
         setProgress(100);
         m_delayTimer->start(RowPresentation::kResultHoldMs);
     }
@@ -166,8 +167,10 @@ public:
         m_delayTimer->stop();
         setProgress(0);
         ui->label_ConvertProcess->setText(QStringLiteral("100%"));
-        ui->stackedWidget->setCurrentIndex(m_result ? RowPresentation::SucceededPage
-                                                    : RowPresentation::FailedPage);
+        if (m_result)
+            ui->stackedWidget->setCurrentIndex(RowPresentation::SucceededPage);
+        else
+            showFailure(m_failure);
         releaseJob();
         return m_result;
     }
@@ -302,6 +305,13 @@ private:
 
     // The list scrolled the row away from under the pointer, or the pointer moved while a
     // dialog held the window: no leave event comes for either.
+    // The failed page, with what is known of why.
+    void showFailure(JobFailure failure)
+    {
+        ui->status_page_ConvertFailed->setToolTip(RowPresentation::failureText(failure));
+        ui->stackedWidget->setCurrentIndex(RowPresentation::FailedPage);
+    }
+
     void dropHoverLookIfPointerLeft()
     {
         if (m_hovered && !m_row->rect().contains(m_row->mapFromGlobal(QCursor::pos())))
@@ -361,6 +371,7 @@ private:
     QTimer *m_delayTimer = nullptr;
     std::unique_ptr<ReservedOutputName> m_outputName; // while a job may write under it
     bool m_result = false;
+    JobFailure m_failure = JobFailure::Unexplained;
     bool m_hovered = false;
     QString m_outputPath;
 };

@@ -29,4 +29,15 @@ QString pageCountText(const QString &pageCount)
     return pageCount + QStringLiteral("页");
 }
 
+QString failureText(JobFailure failure)
+{
+    switch (failure) {
+    case JobFailure::NoTempFolder:
+        return QStringLiteral("无法创建临时文件夹");
+    case JobFailure::Unexplained:
+        break;
+    }
+    return QString();
+}
+
 } // namespace RowPresentation

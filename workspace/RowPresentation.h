@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineJobRun.h"
+
 #include <QString>
 
 // Pieces that the PDF-to-file and the file-to-PDF rows present alike.
@@ -10,6 +12,10 @@ namespace RowPresentation {
 QString fileIconStyle(const QString &lowerSuffix, bool acceptPdf);
 // The label text for a page-count answer: "-1" reads "未知", anything else gets "页".
 QString pageCountText(const QString &pageCount);
+
+// What a failed row says of why it failed, on its failed status (as its tool tip): "" where
+// the reason is not known.
+QString failureText(JobFailure failure);
 
 // The state pages of a row, in the order of the form's "stackedWidget".
 enum StatePage

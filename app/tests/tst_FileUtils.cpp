@@ -172,6 +172,63 @@ private slots:
         QVERIFY(isOwnPrivateFolder(own));
     }
 
+    void relativeBaseFoldersAreIgnored_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("made"); // what the command made, where it belongs
+        QTest::newRow("XDG_CACHE_HOME") << "XDG_CACHE_HOME"
+                                        << "scratch"
+                                        << "home/.cache/TzQuorvane-engines/"
+                                        << "home/.cache/TzQuorvane-engines";
+        QTest::newRow("XDG_DATA_HOME") << "XDG_DATA_HOME"
+                                       << "write:user/uuid=1"
+                                       << "1"
+                                       << "home/.local/share/utils_probe/CONFIG.dat";
+        QTest::newRow("XDG_RUNTIME_DIR") << "XDG_RUNTIME_DIR"
+                                         << "workdir"
+                                         << "temp/TzQuorvane/"
+                                         << "temp/TzQuorvane/state";
+    }
+
+    // The XDG rules take a relative path in a base-folder variable for invalid, to be
+    // ignored: the folders are the defaults then, and nothing is made where the program was
+    // started (the engines, which run in the program's folder, would not find it there).
+    void relativeBaseFoldersAreIgnored()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, command);
+        QFETCH(QString, output);
+        QFETCH(QString, made);
+        const QString start = m_dir->filePath("start");
+        const QString runtime = m_dir->filePath("runtime");
+        for (const QString &folder : {start, runtime, m_dir->filePath("home"),
+                                      m_dir->filePath("temp"), start + "/relative"})
+            QVERIFY(QDir().mkpath(folder));
+        // Where Qt would take the relative runtime folder: one it accepts.
+        for (const QString &folder : {runtime, start + "/relative"})
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            environment.remove(name);
+        environment.insert("HOME", m_dir->filePath("home"));
+        environment.insert("TMPDIR", m_dir->filePath("temp"));
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert(variable, "relative");
+
+        QCOMPARE(runUtilsProbe({command}, environment, start),
+                 QStringList{output.contains('/') ? m_dir->filePath(output) : output});
+        QVERIFY2(QFileInfo::exists(m_dir->filePath(made)), qPrintable(made));
+        QCOMPARE(
+            QDir(start + "/relative")
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList());
+        QCOMPARE(QDir(start).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                       QDir::System),
+                 QStringList{"relative"});
+    }
+
     void freshFolderGoesAtQuitWithoutFollowingLinks_data()
     {
         QTest::addColumn<QString>("shape");

@@ -119,6 +119,22 @@ public:
         return runs;
     }
 
+    // The process ids that the engines' converters logged as "<role> <pid>" (see the
+    // stand-in's "late-daemon"), in the order they were logged.
+    QList<qint64> loggedProcesses(const QString &role) const
+    {
+        QList<qint64> pids;
+        QFile log(logPath());
+        if (!log.open(QIODevice::ReadOnly))
+            return pids;
+        for (const QString &line : QString::fromUtf8(log.readAll()).split('\n')) {
+            const QStringList words = line.split(' ');
+            if (words.size() == 2 && words[0] == role)
+                pids.append(words[1].toLongLong());
+        }
+        return pids;
+    }
+
     // The processes of engines that still run: every engine this test started and whatever
     // those started in turn, also once their engine has gone (this process is made their
     // subreaper), so that a converter left behind by a stopped engine is counted.

@@ -810,14 +810,24 @@ private slots:
     }
 
     // A converter that the stop finds between the two forks of becoming a daemon leaves no
-    // daemon behind: the one it makes as it ends, after the engine has gone, is ended too.
+    // daemon behind: the one it makes as it ends, as the engine goes, is ended too. The
+    // engine ends once the daemon is made, and the grace outlasts every wait, so that the
+    // converter is not killed before it makes the daemon, however slow the machine is.
     void stopEndsTheDaemonAConverterMakesAsItEnds()
     {
+        EngineReaper::setGrace(std::chrono::milliseconds(kWaitMs));
+        const auto restoreGrace = qScopeGuard([] { EngineReaper::setGrace(EngineReaper::kGrace); });
         auto engines = startReadyEngines(1, {"late-daemon " + untilStopped});
         QVERIFY(engines.size() == 1);
         QCOMPARE(EngineStandIn::runningEngines(), 2);
+        const QList<qint64> converters = m_engine.loggedProcesses("late-converter");
+        QCOMPARE(converters.size(), 1);
         engines.front()->stop();
         QVERIFY2(EngineStandIn::allEnginesEnd(), EngineStandIn::leftRunning);
+        // The case is the one meant: the converter made a daemon, a process of its own.
+        const QList<qint64> daemons = m_engine.loggedProcesses("late-daemon");
+        QCOMPARE(daemons.size(), 1);
+        QVERIFY(daemons.first() != converters.first());
     }
 
     void stopEndsEveryProcessOfTheEngine_data() { addStopOrDelete(); }

@@ -538,6 +538,7 @@ private slots:
         kind->startConversion(row);
         QCOMPARE(resultPage(row), 4);
         QCOMPARE(labelText(row, "label_ConvertFailed"), QString("失败"));
+        QCOMPARE(child<QWidget>(row, "status_page_ConvertFailed")->toolTip(), QString());
         QVERIFY(kind->outputPath(row).isEmpty());
 
         // Failed is final for convert-all and for a start from outside.
@@ -565,6 +566,37 @@ private slots:
         QCOMPARE(m_engine.conversions().size(), runs + 1);
         QCOMPARE(m_engine.conversions().last().arguments.value(1), retried);
         QCOMPARE(kind->outputPath(row), output);
+    }
+
+    void failureForWantOfATempFolderSaysWhy_data() { addPageRows(); }
+
+    // Where the engine's temporary folder cannot be made (the cache folder and the temp folder
+    // lie below a file here), no engine starts, and the failed row says why.
+    void failureForWantOfATempFolderSaysWhy()
+    {
+        QFETCH(const PageKind *, kind);
+        QWidget *row = singleRow(kind);
+        QVERIFY(row);
+        QCOMPARE(shownPageCount(row), QString("12页"));
+        const QString file = m_files->filePath("file");
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+        const QByteArray temp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CACHE_HOME", cache);
+            qputenv("TMPDIR", temp);
+        });
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(file + "/cache"));
+        qputenv("TMPDIR", QFile::encodeName(file));
+        EngineFixture::succeedWith(m_output + "/a" + kind->outputSuffix);
+        const int runs = m_engine.conversions().size();
+
+        kind->startConversion(row);
+        QCOMPARE(resultPage(row), 4);
+        QCOMPARE(labelText(row, "label_ConvertFailed"), QString("失败"));
+        QCOMPARE(child<QWidget>(row, "status_page_ConvertFailed")->toolTip(),
+                 QString("无法创建临时文件夹"));
+        QCOMPARE(m_engine.conversions().size(), runs);
     }
 
     void endingAConversionKillsTheEngine_data() { addPageRows(); }

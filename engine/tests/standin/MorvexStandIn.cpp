@@ -35,7 +35,13 @@
 //                       late-daemon <ms>  starts a converter that makes a session of its own
 //                                       and waits, as a daemon's first child between its two
 //                                       forks; asked to end (SIGTERM), it forks the daemon and
-//                                       ends at once; the daemon waits <ms> and ends
+//                                       ends at once; the daemon waits <ms> and ends. The
+//                                       converter logs "late-converter <pid>" once it waits,
+//                                       the daemon "late-daemon <pid>" as it starts; asked to
+//                                       end, the engine ends only once the daemon has logged
+//                                       (or the converter has gone without one), so that the
+//                                       daemon is made before the engine's end gets the
+//                                       converter killed
 //                       writer <ms>     starts a converter that appends a line to the output
 //                                       file every 20 ms for <ms>, also after the engine ended
 //                       ignore-term     ignores SIGTERM from now on, as do the converters it
@@ -178,15 +184,35 @@ void startDaemon(int ms)
     _exit(0);
 }
 
+// Read by the engine's handler of SIGTERM: closed for writing once the late daemon runs.
+int lateDaemonMade = -1;
+
+void endOnceLateDaemonIsMade(int)
+{
+    char byte;
+    while (read(lateDaemonMade, &byte, 1) < 0 && errno == EINTR) {
+    }
+    _exit(128 + SIGTERM);
+}
+
 void startLateDaemon(int ms)
 {
     // The engine goes on once the converter has its session and waits for the request to
     // end, so that the request always finds it between its forks.
     int settled[2];
+    int made[2];
     if (pipe(settled) != 0)
         return;
+    if (pipe(made) != 0) {
+        close(settled[0]);
+        close(settled[1]);
+        return;
+    }
     if (fork() != 0) {
         close(settled[1]);
+        close(made[1]);
+        lateDaemonMade = made[0];
+        std::signal(SIGTERM, endOnceLateDaemonIsMade);
         char byte;
         while (read(settled[0], &byte, 1) < 0 && errno == EINTR) {
         }
@@ -194,16 +220,20 @@ void startLateDaemon(int ms)
         return;
     }
     close(settled[0]);
+    close(made[0]);
     sigset_t term;
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
     sigprocmask(SIG_BLOCK, &term, nullptr);
     setsid();
+    logLine("late-converter " + std::to_string(::getpid()) + "\n");
     close(settled[1]);
     int signal = 0;
     sigwait(&term, &signal);
     if (fork() != 0)
         _exit(0);
+    logLine("late-daemon " + std::to_string(::getpid()) + "\n");
+    close(made[1]);
     sigprocmask(SIG_UNBLOCK, &term, nullptr);
     sleepMs(ms);
     _exit(0);
