@@ -303,8 +303,6 @@ private:
         ui->btn_ChangeOutputFileName->hide();
     }
 
-    // The list scrolled the row away from under the pointer, or the pointer moved while a
-    // dialog held the window: no leave event comes for either.
     // The failed page, with what is known of why.
     void showFailure(JobFailure failure)
     {
@@ -312,6 +310,8 @@ private:
         ui->stackedWidget->setCurrentIndex(RowPresentation::FailedPage);
     }
 
+    // The list scrolled the row away from under the pointer, or the pointer moved while a
+    // dialog held the window: no leave event comes for either.
     void dropHoverLookIfPointerLeft()
     {
         if (m_hovered && !m_row->rect().contains(m_row->mapFromGlobal(QCursor::pos())))
