@@ -100,15 +100,19 @@ private slots:
     void freshWorkFolderGoesWhenTheProgramQuits_data()
     {
         QTest::addColumn<bool>("usualRefused");
-        QTest::newRow("usual folder refused") << true;
-        QTest::newRow("usual folder") << false;
+        QTest::addColumn<QString>("tempName");
+        QTest::newRow("usual folder refused") << true << "temp";
+        QTest::newRow("usual folder refused, temp folder of a Chinese name")
+            << true << QStringLiteral("临时文件");
+        QTest::newRow("usual folder") << false << "temp";
     }
 
     void freshWorkFolderGoesWhenTheProgramQuits()
     {
         QFETCH(bool, usualRefused);
+        QFETCH(QString, tempName);
         const QString runtime = m_dir->filePath("runtime");
-        const QString temp = m_dir->filePath("temp");
+        const QString temp = m_dir->filePath(tempName);
         QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(temp));
         QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
         if (usualRefused)
@@ -188,6 +192,7 @@ private slots:
         QTest::newRow("a read-only folder exchanged for a link to the user's file as its mode "
                       "is changed")
             << "exchange at mode change" << false;
+        QTest::newRow("a listing cut short") << "cut listing" << false;
         QTest::newRow("a tree of 10,000 levels") << "deep" << true;
         QTest::newRow("a folder moved elsewhere while the removal works below it")
             << "moved out" << false;
@@ -223,6 +228,9 @@ private slots:
             environment.insert("LD_PRELOAD", QUORVANE_SWAP_ON_MODE_CHANGE_PATH);
             environment.insert("QUORVANE_SWAP_NAME", "engine-scratch");
             environment.insert("QUORVANE_SWAP_TARGET", user + "/report.txt");
+        } else if (shape == "cut listing") {
+            environment.insert("LD_PRELOAD", QUORVANE_CUT_LISTING_PATH);
+            environment.insert("QUORVANE_CUT_AT", "page-1.png");
         }
         // A folder of the user's that happens to hold a file of the lock's name: a removal that
         // climbed out of the run's folder into it would take that file for the lock.
@@ -650,6 +658,8 @@ private:
             makeFolder(engine);
             makeFile(engine + "/page-1.png");
             QVERIFY(::chmod(engine.constData(), 0555) == 0);
+        } else if (shape == "cut listing") {
+            makeFile(fresh + "page-1.png");
         } else if (shape == "deep") {
             makeDeepTree(fresh + "engine", users, 10000);
         } else if (shape == "moved out") {
