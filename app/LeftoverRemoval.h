@@ -6,10 +6,11 @@
 // Removes what an engine left (a file, a link, or a folder with all in it) at path, given in
 // the file system's encoding. A link is removed as itself, never followed, and nothing it
 // leads to is looked at or changed. A folder that an engine left read-only is made writable
-// and searchable for its owner so that it can be emptied: the only mode changed is that of
-// folders reached from path without following a link, that is, of what is being removed.
-// Names are the file system's bytes, whatever their encoding. True when nothing stands at path
-// any more.
+// and searchable for its owner so that it can be emptied: the only mode changed is that of a
+// folder reached from path without following a link, through the descriptor the removal holds
+// it by, so that nothing put in its place meanwhile is changed. A tree of any depth goes under
+// the usual limit of open files: only the few nearest folders are held open. Names are the file
+// system's bytes, whatever their encoding. True when nothing stands at path any more.
 bool removeLeftover(const QByteArray &path);
 
 #ifndef Q_OS_WIN

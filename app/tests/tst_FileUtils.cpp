@@ -16,6 +16,7 @@
 #include <future>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,15 +100,19 @@ private slots:
     void freshWorkFolderGoesWhenTheProgramQuits_data()
     {
         QTest::addColumn<bool>("usualRefused");
-        QTest::newRow("usual folder refused") << true;
-        QTest::newRow("usual folder") << false;
+        QTest::addColumn<QString>("tempName");
+        QTest::newRow("usual folder refused") << true << "temp";
+        QTest::newRow("usual folder refused, temp folder of a Chinese name")
+            << true << QStringLiteral("临时文件");
+        QTest::newRow("usual folder") << false << "temp";
     }
 
     void freshWorkFolderGoesWhenTheProgramQuits()
     {
         QFETCH(bool, usualRefused);
+        QFETCH(QString, tempName);
         const QString runtime = m_dir->filePath("runtime");
-        const QString temp = m_dir->filePath("temp");
+        const QString temp = m_dir->filePath(tempName);
         QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(temp));
         QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
         if (usualRefused)
@@ -241,12 +246,20 @@ private slots:
             << "not UTF-8, another user's" << false;
         QTest::newRow("the lock replaced by a folder") << "lock folder" << true;
         QTest::newRow("the lock replaced by a link to the user's file") << "lock link" << true;
+        QTest::newRow("a read-only folder exchanged for a link to the user's file as its mode "
+                      "is changed")
+            << "exchange at mode change" << false;
+        QTest::newRow("a listing cut short") << "cut listing" << false;
+        QTest::newRow("a tree of 10,000 levels") << "deep" << true;
+        QTest::newRow("a folder moved elsewhere while the removal works below it")
+            << "moved out" << false;
     }
 
     // The fresh folder of a run goes when the run quits, as a killed run's goes at a later
     // start: whatever an engine, or a converter that outlived it, left or did in it meanwhile,
     // nothing of the user's outside it is read, changed or removed, and whatever stays keeps
-    // the run's lock, so that a later start tries again. Quits as a user without privileges.
+    // the run's lock, so that a later start tries again. Quits as a user without privileges,
+    // under the usual limit of 1,024 open files.
     void freshFolderGoesAtQuitWithoutFollowingLinks()
     {
         QFETCH(QString, shape);
@@ -268,13 +281,29 @@ private slots:
             environment.insert("QUORVANE_SWAP_NAME", "engine-scratch");
             environment.insert("QUORVANE_SWAP_TARGET", user);
             environment.insert("QUORVANE_SWAP_WHEN", shape.section(' ', 1));
+        } else if (shape == "exchange at mode change") {
+            environment.insert("LD_PRELOAD", QUORVANE_SWAP_ON_MODE_CHANGE_PATH);
+            environment.insert("QUORVANE_SWAP_NAME", "engine-scratch");
+            environment.insert("QUORVANE_SWAP_TARGET", user + "/report.txt");
+        } else if (shape == "cut listing") {
+            environment.insert("LD_PRELOAD", QUORVANE_CUT_LISTING_PATH);
+            environment.insert("QUORVANE_CUT_AT", "page-1.png");
+        }
+        // A folder of the user's that happens to hold a file of the lock's name: a removal that
+        // climbed out of the run's folder into it would take that file for the lock.
+        const QString elsewhere = writeFile("elsewhere/run.lock", "the user's file");
+        if (shape == "moved out") {
+            environment.insert("LD_PRELOAD", QUORVANE_MOVE_ON_OPEN_PATH);
+            environment.insert("QUORVANE_MOVE_WHEN_OPENING", "bottom");
+            environment.insert("QUORVANE_MOVE_FROM", m_dir->filePath("moving"));
+            environment.insert("QUORVANE_MOVE_TO", m_dir->filePath("elsewhere/engine"));
         }
 
         QProcess probe;
         probe.setProcessEnvironment(environment);
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QCoreApplication::applicationDirPath() + "/utils_probe",
-                    {"plain", "workdir", "hold"});
+        startUnderUsualFileLimit(probe, QCoreApplication::applicationDirPath() + "/utils_probe",
+                                 {"plain", "workdir", "hold"});
         QVERIFY(probe.waitForStarted(kProbeWaitMs));
         QVERIFY(QTest::qWaitFor([&] { return probe.canReadLine(); }, kProbeWaitMs));
         probe.readLine(); // plain
@@ -283,6 +312,8 @@ private slots:
         QVERIFY2(fresh.startsWith(temp + "/TzQuorvane-"), qPrintable(fresh));
         const auto cleanUp = qScopeGuard([&] { removeLeftover(QFile::encodeName(fresh)); });
         leaveInFreshFolder(shape, QFile::encodeName(fresh), user);
+        if (shape == "moved out") // what the move takes, named once the run has made it
+            QVERIFY(QFile::link(fresh + "engine", m_dir->filePath("moving")));
         if (QTest::currentTestFailed())
             return;
         probe.write("\n");
@@ -292,6 +323,9 @@ private slots:
         QCOMPARE(probe.readAll().trimmed(), QByteArray("go"));
 
         QCOMPARE(snapshot(user), usersBefore);
+        QCOMPARE(readFile(elsewhere), QByteArray("the user's file"));
+        if (shape == "moved out") // the move took place, under the removal
+            QVERIFY(QFileInfo(m_dir->filePath("elsewhere/engine")).isDir());
         if (gone) {
             QVERIFY2(!QFileInfo::exists(fresh), qPrintable(fresh));
         } else {
@@ -676,7 +710,64 @@ private:
             QVERIFY(::unlink((fresh + "run.lock").constData()) == 0);
             QVERIFY(::symlink((users + "/report.txt").constData(),
                               (fresh + "run.lock").constData()) == 0);
+        } else if (shape == "exchange at mode change") {
+            const QByteArray engine = fresh + "engine-scratch";
+            makeFolder(engine);
+            makeFile(engine + "/page-1.png");
+            QVERIFY(::chmod(engine.constData(), 0555) == 0);
+        } else if (shape == "cut listing") {
+            makeFile(fresh + "page-1.png");
+        } else if (shape == "deep") {
+            makeDeepTree(fresh + "engine", users, 10000);
+        } else if (shape == "moved out") {
+            // Far deeper than the removal holds folders open, so that it climbs back through "..".
+            makeDeepTree(fresh + "engine", users, 50);
+            QVERIFY(
+                ::mkdir((fresh + "engine" + QByteArray("/d").repeated(49) + "/bottom").constData(),
+                        0700) == 0);
         }
+    }
+
+    // A chain of levels folders below top, every thousandth read-only and holding links to the
+    // user's files; the deepest holds them too. Made through descriptors: the chain's paths are
+    // far longer than any path the system takes.
+    static void makeDeepTree(const QByteArray &top, const QByteArray &users, int levels)
+    {
+        QVERIFY(::mkdir(top.constData(), 0700) == 0);
+        int folder = ::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        for (int level = 1; level <= levels; ++level) {
+            const bool marked = level % 1000 == 0 || level == levels;
+            if (marked) {
+                QVERIFY(::symlinkat((users + "/report.txt").constData(), folder, "file-link") == 0);
+                QVERIFY(::symlinkat((users + "/photos").constData(), folder, "folder-link") == 0);
+                QVERIFY(::linkat(AT_FDCWD, (users + "/photos/a.jpg").constData(), folder, "hard",
+                                 0) == 0);
+            }
+            if (level < levels)
+                QVERIFY(::mkdirat(folder, "d", 0700) == 0);
+            const int below =
+                level < levels ? ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            if (marked)
+                QVERIFY(::fchmod(folder, 0555) == 0);
+            ::close(folder);
+            folder = below;
+            QVERIFY(level == levels || folder >= 0);
+        }
+    }
+
+    // Starts program as a run of the program starts under the usual soft limit of 1,024 open
+    // files.
+    static void startUnderUsualFileLimit(QProcess &process, const QString &program,
+                                         const QStringList &arguments)
+    {
+        struct rlimit saved = {};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        struct rlimit usual = saved;
+        usual.rlim_cur = std::min<rlim_t>(1024, saved.rlim_max);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &usual) == 0);
+        process.start(program, arguments);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &saved) == 0);
     }
 
     // Giving a folder to another user takes root, as the tests have here.
