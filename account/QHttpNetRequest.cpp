@@ -48,8 +48,12 @@ bool QHttpNetRequest::isPolling() const
     return pollTimer->isActive();
 }
 
+// A new code replaces the one shown, which the user can no longer scan: its polling ends here,
+// and the answer of a poll of it still waiting is dropped, so that only the new code signs in.
 void QHttpNetRequest::StartSlot()
 {
+    pollTimer->stop();
+    ++codeRequests;
     GetRequest(QUrl(url), appId, channel, deviceId());
 }
 
@@ -144,8 +148,12 @@ void QHttpNetRequest::CheckLoginStateSlot()
 
 void QHttpNetRequest::requestLoginState(const QString &stateUrl)
 {
-    runGet(makeServiceRequest(QUrl(stateUrl)),
-           [this](QNetworkReply *reply) { CheckLoginStateFinished(reply); });
+    runGet(makeServiceRequest(QUrl(stateUrl)), [this, code = codeRequests](QNetworkReply *reply) {
+        if (code == codeRequests)
+            CheckLoginStateFinished(reply);
+        else
+            reply->deleteLater();
+    });
 }
 
 void QHttpNetRequest::CheckLoginStateFinished(QNetworkReply *reply)

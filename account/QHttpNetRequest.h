@@ -11,7 +11,8 @@ class QTimer;
 
 // Sign-in by WeChat QR code: fetches a QR code and its scene id, stores the QR image in a
 // file of its own and, once the image is there, asks every second whether the scene has
-// been scanned; hands out the token when it has. A QR code request that brings no code to
+// been scanned; hands out the token when it has. Asking for a new code ends the polling of
+// the one before it, whose answers then count no more. A QR code request that brings no code to
 // show (the service cannot be reached, refuses, or answers without an image address) is
 // reported by QrCodeFailedSignal, so that the sign-in does not wait on a code that never
 // comes. The object lives in the GUI thread: its
@@ -53,4 +54,6 @@ private:
     QTimer *pollTimer = nullptr;
     // A tick that arrives while a poll still waits is skipped, so polls never nest.
     bool pollWaiting = false;
+    // Counts the codes asked for; a poll's answer counts only for the code it was made for.
+    quint64 codeRequests = 0;
 };

@@ -4,6 +4,7 @@
 #include "StubServiceServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QtTest>
@@ -16,14 +17,33 @@ namespace {
 
 const QString reportPath = QStringLiteral("/v1/report/start");
 
+// How long the calling thread has waited for a processor, in milliseconds, as the kernel's
+// scheduler statistics count it; -1 where they cannot be read, and then every time on the clock
+// counts as held.
+qint64 processorWaitMs()
+{
+    QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stats.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stats.readAll().simplified().split(' ');
+    bool read = false;
+    const qint64 waitNs = fields.value(1).toLongLong(&read);
+    return read ? waitNs / 1000000 : -1;
+}
+
+// Times measured on the clock, and the same without what the calling thread spent waiting
+// for a processor: on a busy machine a thread waits for one however little it is held, so
+// only the latter tells how long the request itself held it (at work or asleep).
 struct Outcome
 {
     bool handled = false;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QByteArray body;
     qint64 elapsedMs = 0;
+    qint64 heldMs = 0;
     // The longest time the calling thread did not get to its events while the request ran.
     qint64 longestPauseMs = 0;
+    qint64 longestHeldPauseMs = 0;
 };
 
 Outcome timedGet(const QString &url, int timeoutMs)
@@ -32,9 +52,17 @@ Outcome timedGet(const QString &url, int timeoutMs)
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        outcome.longestPauseMs = qMax(outcome.longestPauseMs, sinceTick.restart());
-    });
+    const qint64 waitedAtStart = processorWaitMs();
+    qint64 waitedAtTick = waitedAtStart;
+    auto tick = [&] {
+        const qint64 pause = sinceTick.restart();
+        const qint64 waited = processorWaitMs();
+        outcome.longestPauseMs = qMax(outcome.longestPauseMs, pause);
+        outcome.longestHeldPauseMs =
+            qMax(outcome.longestHeldPauseMs, pause - (waited - waitedAtTick));
+        waitedAtTick = waited;
+    };
+    QObject::connect(&ticker, &QTimer::timeout, tick);
     ticker.start(10);
     clock.start();
     sinceTick.start();
@@ -48,8 +76,9 @@ Outcome timedGet(const QString &url, int timeoutMs)
             reply->deleteLater();
         },
         timeoutMs);
+    tick();
     outcome.elapsedMs = clock.elapsed();
-    outcome.longestPauseMs = qMax(outcome.longestPauseMs, sinceTick.elapsed());
+    outcome.heldMs = outcome.elapsedMs - (processorWaitMs() - waitedAtStart);
     return outcome;
 }
 
@@ -71,38 +100,29 @@ private slots:
         QTest::newRow("endless headers") << FloodingServer::Flood::Headers;
     }
 
-    // Measured against a service that never answers, asked in the same run with the same
-    // bound: a flood may not cost the caller more than that, give or take what the machine's
-    // load adds now (seen in how far that request ran past its bound).
+    // A destroyed manager's wait for its network thread, which a flood keeps busy, holds the
+    // calling thread five seconds. Taking in the flood holds it a few milliseconds at a time,
+    // and at most until the bound; a busy machine stretches every pause on the clock (by
+    // seconds at a load of 40 on 8 cores) but not the time the thread is held.
     void floodingServiceDoesNotHoldTheThread()
     {
         QFETCH(FloodingServer::Flood, flood);
         constexpr int boundMs = 1500;
-        StubServiceServer silent;
-        QVERIFY(silent.startPlain());
-        silent.script(reportPath, {StubServiceServer::hang()});
-        const Outcome baseline = timedGet(silent.baseAddress() + reportPath, boundMs);
-        QVERIFY(baseline.handled);
-
+        constexpr qint64 marginMs = 2500;
         FloodingServer server(flood);
         QVERIFY(server.startListening());
         const Outcome outcome = timedGet(server.baseAddress() + reportPath, boundMs);
         QVERIFY(outcome.handled);
         QVERIFY(outcome.error != QNetworkReply::NoError);
         QCOMPARE(server.requestCount(), 1);
-        const QString times =
-            QStringLiteral("took %1 ms, paused %2 ms; silent service %3 ms, %4 ms")
-                .arg(outcome.elapsedMs)
-                .arg(outcome.longestPauseMs)
-                .arg(baseline.elapsedMs)
-                .arg(baseline.longestPauseMs);
-        // Taking in the flood until the bound keeps this thread busy, which a loaded machine
-        // stretches well past what the idle silent request shows; a destroyed manager's wait
-        // for its busy network thread holds it five seconds, far beyond the margin still.
-        const qint64 margin =
-            2500 + 3 * qMax(baseline.elapsedMs - boundMs, baseline.longestPauseMs);
-        QVERIFY2(outcome.elapsedMs < baseline.elapsedMs + margin, qPrintable(times));
-        QVERIFY2(outcome.longestPauseMs < baseline.longestPauseMs + margin, qPrintable(times));
+        const QString times = QStringLiteral("took %1 ms, paused at most %2 ms; held the thread "
+                                             "%3 ms, at most %4 ms at once")
+                                  .arg(outcome.elapsedMs)
+                                  .arg(outcome.longestPauseMs)
+                                  .arg(outcome.heldMs)
+                                  .arg(outcome.longestHeldPauseMs);
+        QVERIFY2(outcome.heldMs < boundMs + marginMs, qPrintable(times));
+        QVERIFY2(outcome.longestHeldPauseMs < marginMs, qPrintable(times));
     }
 
     // A body is bounded by what arrives, not only by what the service declares. The bound on

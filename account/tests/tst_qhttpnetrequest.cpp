@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using Reply = StubServiceServer::Reply;
@@ -272,6 +273,30 @@ private slots:
 
         request.CheckLoginStateSlot();
         QCOMPARE(server->requestsFor(scenePath).size(), 1);
+        QFile::remove(request.imageFilePath());
+    }
+
+    // A new code asked for while a poll of the old one waits: the old code's sign-in, which
+    // that poll brings back, no longer counts, and polling goes on for the new code.
+    void answerForReplacedCodeSignsNoOneIn()
+    {
+        QHttpNetRequest request;
+        QSignalSpy signedIn(&request, &QHttpNetRequest::LoginSuccessSignal);
+        fetchQrCode(request, 901);
+        Reply late = StubServiceServer::json("{\"code\": 0, \"data\": \"tok-old\"}");
+        late.delayMs = 1000;
+        server->script(scenePath, {late});
+        server->script(qrPath, {StubServiceServer::json(qrReply(902))});
+
+        QTimer::singleShot(0, &request, [&request] { request.StartSlot(); });
+        request.CheckLoginStateSlot();
+
+        const auto polls = server->requestsFor(scenePath);
+        QCOMPARE(polls.size(), 1);
+        QCOMPARE(polls[0].query.queryItemValue("scene_id"), QStringLiteral("901"));
+        QCOMPARE(request.currentSceneId(), qint64(902));
+        QCOMPARE(signedIn.size(), 0);
+        QVERIFY(request.isPolling());
         QFile::remove(request.imageFilePath());
     }
 

@@ -188,9 +188,13 @@ private slots:
         QCOMPARE(readConfigValue("user/token"), QStringLiteral("tok-before"));
     }
 
+    // The new code comes later than the next poll would: the code it replaces, which the
+    // loading panel covers from the click on, is polled no more.
     void refreshShowsLoadingUntilNewCodeArrives()
     {
-        server->script(qrPath, {qrReply(901), qrReply(902)});
+        StubServiceServer::Reply slowCode = qrReply(902);
+        slowCode.delayMs = 2500;
+        server->script(qrPath, {qrReply(901), slowCode});
         StubServiceServer::Reply slowImage = StubServiceServer::json(pngPicture(Qt::blue, 90));
         slowImage.delayMs = 400;
         server->script(imagePath, {StubServiceServer::json(pngPicture(Qt::black, 90)), slowImage});
@@ -200,13 +204,14 @@ private slots:
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(qrShown(dialog), testWaitMs);
 
+        const int pollsBefore = server->requestsFor(scenePath).size();
         QTest::mouseClick(part<QPushButton>(dialog, "btn_refrash"), Qt::LeftButton);
         QVERIFY(part<QWidget>(dialog, "widget_login")->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(qrShown(dialog), testWaitMs);
         QCOMPARE(server->requestsFor(qrPath).size(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!server->requestsFor(scenePath).isEmpty(), testWaitMs);
-        QCOMPARE(server->requestsFor(scenePath).last().query.queryItemValue("scene_id"),
-                 QStringLiteral("902"));
+        QTRY_VERIFY_WITH_TIMEOUT(server->requestsFor(scenePath).size() > pollsBefore, testWaitMs);
+        for (const auto &poll : server->requestsFor(scenePath).mid(pollsBefore))
+            QCOMPARE(poll.query.queryItemValue("scene_id"), QStringLiteral("902"));
     }
 
     void unreadableImageKeepsLoadingPanelButPolls_data()

@@ -9,6 +9,8 @@
 #include "RunOwnedFiles.h"
 #include "TinyPdf.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,8 +33,6 @@ namespace {
 // over 90 s to convert a small file at a load of 30.
 constexpr int kToolsBoundMs = 120000;
 constexpr int kOfficeBoundMs = 900000;
-// The time the program gives a page count of an Office file from its engine's start.
-constexpr int kOfficeCountLimitMs = 300000;
 
 // The arguments the program gives the engine for a conversion, with the tail of the kind.
 QStringList conversionArguments(const QString &kind, const QString &source, const QString &output,
@@ -706,23 +706,44 @@ exit $code)";
                   "without it");
         const QByteArray book = workbook();
         QVERIFY(!book.isEmpty());
-        FilePageCount::setOfficeTimeLimit(kOfficeCountLimitMs);
+        // LibreOffice runs niced with the engine: on a machine busy beyond its processors
+        // it waits behind everything else, and the test gives it the bound of every other
+        // LibreOffice run here rather than the program's own five minutes.
+        FilePageCount::setOfficeTimeLimit(kOfficeBoundMs);
+        const QByteArray oldPath = qgetenv("PATH");
+        const QString officeLog = m_out + "/office runs.log";
+        qputenv("PATH", QFile::encodeName(recordedOffice(officeLog)) + ":" + oldPath);
         std::vector<std::unique_ptr<FilePageCount>> counts;
         QStringList answers;
+        QElapsedTimer clock;
+        clock.start();
         const int together = PageCountQueue::officeInstance().limit();
         for (int i = 0; i < together; ++i) {
             const QString path = m_out + QStringLiteral("/book %1.xlsx").arg(i);
             QVERIFY(writeFile(path, book));
             counts.push_back(std::make_unique<FilePageCount>(path));
-            connect(counts.back().get(), &FilePageCount::PageCountResultSignal,
-                    [&answers](const QString &answer) { answers << answer; });
+            connect(
+                counts.back().get(), &FilePageCount::PageCountResultSignal,
+                [&answers, &clock](const QString &answer) {
+                    answers
+                        << QStringLiteral("%1 after %2 s").arg(answer).arg(clock.elapsed() / 1000);
+                });
             counts.back()->start();
         }
-        QVERIFY2(QTest::qWaitFor([&] { return answers.size() == together; },
-                                 kOfficeCountLimitMs + kToolsBoundMs),
-                 qPrintable(answers.join(' ')));
-        // "-1": LibreOffice took longer than the program's limit for a one-page workbook.
-        QCOMPARE(answers, QStringList(QVector<QString>(together, "1").toList()));
+        const bool answered = QTest::qWaitFor([&] { return answers.size() == together; },
+                                              kOfficeBoundMs + kToolsBoundMs);
+        counts.clear();
+        qputenv("PATH", oldPath);
+        // "-1" is the answer both when the program gave up at its limit and when the count
+        // could not be read: what LibreOffice did tells which.
+        const QString what = QStringLiteral("answers: %1 (the program gives up at %2 s); "
+                                            "LibreOffice: %3")
+                                 .arg(answers.join(", "))
+                                 .arg(kOfficeBoundMs / 1000)
+                                 .arg(officeRuns(officeLog).join("; "));
+        QVERIFY2(answered, qPrintable(what));
+        for (const QString &answer : answers)
+            QVERIFY2(answer.startsWith("1 after"), qPrintable(what));
     }
 
     void failsWithOne_data()
@@ -792,6 +813,59 @@ private:
             held.setPermissions(held.permissions() | QFileDevice::ExeOwner);
         }
         return folder;
+    }
+
+    // A LibreOffice on the path in front of the machine's own, which notes in log when each
+    // run starts and how it ends, and whether it made a PDF; the folder to put in front.
+    QString recordedOffice(const QString &log) const
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("recorded office %1").arg(m_run));
+        const QString real = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        QDir().mkpath(folder);
+        const QString script =
+            QStringLiteral("#!/bin/sh\n"
+                           "echo \"$$ started $(date +%s)\" >>'%1'\n"
+                           "'%2' \"$@\"\n"
+                           "status=$?\n"
+                           "while [ $# -gt 1 ] && [ \"$1\" != --outdir ]; do shift; done\n"
+                           "pdf=without\n"
+                           "ls \"$2\"/*.pdf >/dev/null 2>&1 && pdf=with\n"
+                           "echo \"$$ ended $(date +%s) $status $pdf\" >>'%1'\n"
+                           "exit $status\n")
+                .arg(log, real);
+        QFile office(folder + "/soffice");
+        if (office.open(QIODevice::WriteOnly)) {
+            office.write(script.toUtf8());
+            office.close();
+            office.setPermissions(office.permissions() | QFileDevice::ExeOwner);
+        }
+        return folder;
+    }
+
+    // Each LibreOffice run that log noted: how long it ran and how it ended, or that it was
+    // ended before it had finished.
+    static QStringList officeRuns(const QString &log)
+    {
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {QStringLiteral("never started")};
+        QMap<QByteArray, qint64> started;
+        QStringList runs;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> field = line.split(' ');
+            if (field.size() == 3 && field[1] == "started") {
+                started[field[0]] = field[2].toLongLong();
+            } else if (field.size() == 5 && field[1] == "ended") {
+                runs << QStringLiteral("ran %1 s, ended with status %2 %3 a PDF")
+                            .arg(field[2].toLongLong() - started.take(field[0]))
+                            .arg(QString::fromLatin1(field[3]), QString::fromLatin1(field[4]));
+            }
+        }
+        for (const qint64 start : started) {
+            runs << QStringLiteral("ended by the program after %1 s, before it had finished")
+                        .arg(QDateTime::currentSecsSinceEpoch() - start);
+        }
+        return runs;
     }
 
     // The temporary folders of the engines that this test's program runs.

@@ -27,7 +27,8 @@ if [ "$PPID" != "$parent" ]; then
 fi
 
 # Far above the moment a test takes to end on such a signal; only a test deaf to it waits.
-kGraceTenths=50
+# Counted on the clock: on a busy machine each short sleep takes far longer than it asks.
+kGraceSeconds=5
 
 test_pid=""
 
@@ -48,10 +49,9 @@ pass_on() {
     local signal=$1
     if [ -n "$test_pid" ]; then
         kill -s "$signal" -- "-$test_pid" 2>/dev/null
-        local waited=0
-        while test_runs && [ "$waited" -lt "$kGraceTenths" ]; do
+        local deadline=$((SECONDS + kGraceSeconds))
+        while test_runs && [ "$SECONDS" -lt "$deadline" ]; do
             sleep 0.1
-            waited=$((waited + 1))
         done
         end_group
     fi

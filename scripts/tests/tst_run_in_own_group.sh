@@ -103,6 +103,46 @@ CTEST
     fi
 done
 
+# The same on a machine so busy that every short sleep takes far longer than it asks (a stand-in
+# for sleep in front of the path takes three seconds for any sleep shorter than that): the grace
+# for a deaf test is counted on the clock, so the run still ends within a bound far above that
+# grace, and far below the fifty turns a grace counted in sleeps would take.
+kSlowSleepBoundSeconds=60
+dir="$work/slow-sleep"
+mkdir -p "$dir/bin"
+real_sleep=$(command -v sleep)
+cat >"$dir/bin/sleep" <<SLEEP
+#!/usr/bin/env bash
+case "\$1" in
+0* | [12] | [12].*) exec "$real_sleep" 3 ;;
+*) exec "$real_sleep" "\$@" ;;
+esac
+SLEEP
+chmod +x "$dir/bin/sleep"
+cat >"$dir/CTestTestfile.cmake" <<CTEST
+add_test(long "$wrapper" bash "$work/long-test.sh" deaf "$dir/helper" "$dir/test")
+CTEST
+PATH="$dir/bin:$PATH" env --default-signal=INT setsid ctest --test-dir "$dir" >/dev/null 2>&1 &
+run=$!
+if ! wait_until_not eval '[ ! -s "$dir/helper" ] || [ ! -s "$dir/test" ]'; then
+    fail "slow sleeps: the test did not start"
+fi
+test_pid=$(cat "$dir/test" 2>/dev/null)
+kill -s TERM -- "-$run"
+started=$SECONDS
+while group_runs "$run" && [ $((SECONDS - started)) -lt "$kSlowSleepBoundSeconds" ]; do
+    sleep 0.1
+done
+if group_runs "$run"; then
+    fail "slow sleeps: the run still goes on $kSlowSleepBoundSeconds s after it was ended"
+    kill -KILL -- "-$run"
+fi
+wait "$run" 2>/dev/null
+if [ -n "$test_pid" ] && ! wait_until_not group_runs "$test_pid"; then
+    fail "slow sleeps: the test's group still runs"
+    kill -KILL -- "-$test_pid"
+fi
+
 # ctest ended alone, as some runners end it (a signal to its process, not its group) or as a
 # crash ends it: its time limits go with it, and the wrapper, which ctest started, has to end
 # the test's group by itself, within a bound far above its grace for a deaf test.
