@@ -145,6 +145,8 @@ void CWindowManagerUI::Dismantle()
     InvokeTreeDestroyListeners();
     DeleteDelayedCleanups();
     DeleteQueuedNotifications();
+    // The controls that go take their native windows' registrations with them.
+    const CPointerArray nativeWindows(m_nativeWindows);
     m_controlsByName.RemoveAll();
     if (m_root) {
         CControlUI *root = m_root;
@@ -152,7 +154,7 @@ void CWindowManagerUI::Dismantle()
         m_root = nullptr;
     }
     ReleaseBoundControls();
-    EndNativeWindows();
+    EndNativeWindows(nativeWindows);
     if (m_defaultFont.font)
         DeleteObject(m_defaultFont.font);
     RemoveAllFonts(false);
@@ -189,9 +191,12 @@ void CWindowManagerUI::InvokeTreeDestroyListeners()
     }
 }
 
-// The native windows that controls laid over this window go before it, and those whose final
-// message is still to come no longer reach it.
-void CWindowManagerUI::EndNativeWindows()
+// The native windows registered when the manager began to go, and those still registered, go
+// before it when controls laid them over this window (they are its child windows, which its
+// window would take with it), and those whose final message is still to come no longer reach
+// it. Any other window registered (this window itself, one elsewhere) is left to its owner:
+// destroying this window here would end its object while the object deletes the manager.
+void CWindowManagerUI::EndNativeWindows(const CPointerArray &registered)
 {
     for (int i = 0; i < m_references.GetCount(); ++i)
         static_cast<Reference *>(m_references[i])->m_manager = nullptr;
@@ -199,12 +204,16 @@ void CWindowManagerUI::EndNativeWindows()
     for (int i = 0; i < m_heldControls.GetCount(); ++i)
         static_cast<HeldControl *>(m_heldControls[i])->m_control = nullptr;
     m_heldControls.Empty();
-    CPointerArray windows(m_nativeWindows);
+    CPointerArray windows(registered);
+    for (int i = 0; i < m_nativeWindows.GetCount(); ++i) {
+        if (windows.Find(m_nativeWindows[i]) < 0)
+            windows.Add(m_nativeWindows[i]);
+    }
     m_nativeWindows.Empty();
     m_nativeWindowControls.Empty();
     for (int i = 0; i < windows.GetCount(); ++i) {
         auto window = static_cast<HWND>(windows[i]);
-        if (IsWindow(window))
+        if (IsWindow(window) && IsChild(m_paintWindow, window))
             DestroyWindow(window);
     }
 }

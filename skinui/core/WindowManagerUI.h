@@ -146,6 +146,10 @@ public:
     bool RemovePostPaint(CControlUI *control);
     bool AddMouseLeaveListener(CControlUI *control);
     bool RemoveMouseLeaveListener(CControlUI *control);
+    // A native window registered when the manager begins to go is destroyed before it ends
+    // when it is a child window of the manager's window (at any depth), as the window itself
+    // would destroy it, even though its control's going takes the registration; any other
+    // (the manager's window itself, a window elsewhere) stays with whoever registered it.
     bool AddNativeWindow(CControlUI *control, HWND window);
     bool RemoveNativeWindow(HWND window);
     RECT GetNativeWindowRect(HWND window) const;
@@ -313,7 +317,7 @@ private:
     // What the destructor does, under a frame of its own: the controls wait for its end.
     void Dismantle();
     void ReleasePaintDC();
-    void EndNativeWindows();
+    void EndNativeWindows(const CPointerArray &registered);
     void ForgetFromLists(CControlUI *control);
     void ForgetFromOptionGroups(CControlUI *control);
     void PostDrainMessage();

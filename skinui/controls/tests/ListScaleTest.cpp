@@ -492,6 +492,10 @@ TEST(ListScale, TenThousandItemsBuildInTimeInProportionToTheirNumber)
 // owner take about as long as from four owners of 10,000 each, where a cost that grows with the
 // square takes four times as long. The owners are hidden, so that what a removal repaints does
 // not hide the growth. A machine whose load rises between the two is given two more tries.
+// The order in which the storage of deleted controls is freed is beyond what growth can tell:
+// freed from the highest address down, Wine's heap gives memory back to the system a page at a
+// time, one system call each, a cost in proportion to the items whose price per call the
+// machine's load and the heap's earlier blocks set, at any size.
 TEST(ListScale, RemovingItemsFromAWindowTakesTimeInProportionToTheirNumber)
 {
     const int kParts = 4;

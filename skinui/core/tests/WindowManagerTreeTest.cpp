@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 using namespace SkinUI;
@@ -42,8 +43,7 @@ TEST(TestWindowFixture, AWindowThatCannotBeMadeFailsAtOnceWithTheReason)
         TestWindow window(200, 100, WS_EX_MDICHILD);
         ADD_FAILURE() << "the window was made";
     } catch (const std::runtime_error &error) {
-        EXPECT_NE(nullptr, std::strstr(error.what(), "could not be made (error"))
-            << error.what();
+        EXPECT_NE(nullptr, std::strstr(error.what(), "could not be made (error")) << error.what();
     }
 }
 
@@ -114,4 +114,78 @@ TEST(WindowManagerTree, ReplacingTheRootDeletesTheOldTreeAfterTheCurrentMessage)
 
     EXPECT_TRUE(window.PumpUntil([&] { return oldRootDeleted; }));
     EXPECT_EQ(0, window.Notifications().Count(L"queued")) << "queued notifications are dropped";
+}
+
+namespace {
+
+// A plain window, destroyed when the test ends however it ends (unless it went before).
+struct PlainWindow
+{
+    PlainWindow(DWORD style, HWND parent)
+        : handle(CreateWindowExW(0, L"STATIC", L"", style, 0, 0, 60, 30, parent, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr))
+    {
+    }
+    PlainWindow(const PlainWindow &) = delete;
+    PlainWindow &operator=(const PlainWindow &) = delete;
+    ~PlainWindow()
+    {
+        if (IsWindow(handle))
+            DestroyWindow(handle);
+    }
+    HWND handle;
+};
+
+// The manager's window, a child of it with a child of its own, and a window elsewhere.
+struct NativeWindows
+{
+    PlainWindow window{WS_POPUP, nullptr};
+    PlainWindow child{WS_CHILD | WS_VISIBLE, window.handle};
+    PlainWindow grandchild{WS_CHILD | WS_VISIBLE, child.handle};
+    PlainWindow elsewhere{WS_POPUP, nullptr};
+};
+
+struct NativeWindowCase
+{
+    const char *what;
+    PlainWindow NativeWindows::*registered;
+    // Whether the manager's end destroys it.
+    bool ends;
+};
+
+const NativeWindowCase kNativeWindowCases[] = {
+    {"a child of the window", &NativeWindows::child, true},
+    {"a child of a child of the window", &NativeWindows::grandchild, true},
+    {"the window itself", &NativeWindows::window, false},
+    {"a window elsewhere", &NativeWindows::elsewhere, false},
+};
+
+} // namespace
+
+// A manager deleted while its window lives ends the native windows that its controls laid over
+// the window, although the controls' own going takes their registrations with them; a window
+// that lies elsewhere, or the manager's own window, stays with whoever registered it.
+TEST(WindowManagerTree, AManagerThatGoesBeforeItsWindowEndsTheNativeWindowsLaidOverIt)
+{
+    for (const NativeWindowCase &native : kNativeWindowCases) {
+        SCOPED_TRACE(native.what);
+        NativeWindows windows;
+        ASSERT_TRUE(windows.window.handle && windows.child.handle && windows.grandchild.handle &&
+                    windows.elsewhere.handle);
+        const HWND registered = (windows.*native.registered).handle;
+        auto manager = std::make_unique<CWindowManagerUI>();
+        manager->Init(windows.window.handle, L"native");
+        auto *root = new ProbeParent(L"root");
+        auto *host = new ProbeControl(L"host");
+        root->Add(host, RECT{0, 0, 60, 30});
+        manager->AttachRootControl(root);
+        ASSERT_TRUE(manager->AddNativeWindow(host, registered));
+        manager.reset();
+        EXPECT_EQ(!native.ends, IsWindow(registered) != FALSE);
+        EXPECT_TRUE(IsWindow(windows.window.handle));
+        EXPECT_TRUE(IsWindow(windows.elsewhere.handle));
+        if (registered == windows.grandchild.handle) {
+            EXPECT_TRUE(IsWindow(windows.child.handle));
+        }
+    }
 }
