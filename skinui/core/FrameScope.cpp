@@ -28,9 +28,17 @@ struct Pending
 {
     std::deque<CControlUI *> controls;
     std::deque<LaterRelease> releases;
+    std::deque<LaterRelease> finalMessages;
     std::vector<void *> storage;
 
-    bool IsEmpty() const { return controls.empty() && releases.empty() && storage.empty(); }
+    bool IsEmpty() const
+    {
+        return controls.empty() && releases.empty() && finalMessages.empty() && storage.empty();
+    }
+    bool IsEmptyButFinalMessages() const
+    {
+        return controls.empty() && releases.empty() && storage.empty();
+    }
 };
 
 Pending &ThePending()
@@ -128,7 +136,13 @@ void FrameScope::RequestRelease()
 void FrameScope::ReleaseIfIdle()
 {
     if (s_depth == 0 && s_pending)
-        ReleasePending();
+        ReleasePending(true);
+}
+
+void FrameScope::ReleaseIfIdleButFinalMessages()
+{
+    if (s_depth == 0 && s_pending)
+        ReleasePending(false);
 }
 
 void FrameScope::DeleteLater(CControlUI *control)
@@ -161,23 +175,29 @@ void FrameScope::ReleaseLater(void (*release)(void *object), void *object)
     s_pending = true;
 }
 
+void FrameScope::DeliverAtLoopTurn(void (*deliver)(void *object), void *object)
+{
+    ThePending().finalMessages.push_back(LaterRelease{deliver, object});
+    s_pending = true;
+}
+
 void FrameScope::CancelRelease(const void *object)
 {
-    std::deque<LaterRelease> &releases = ThePending().releases;
-    releases.erase(
-        std::remove_if(releases.begin(), releases.end(),
-                       [object](const LaterRelease &later) { return later.object == object; }),
-        releases.end());
+    auto isFor = [object](const LaterRelease &later) { return later.object == object; };
+    for (std::deque<LaterRelease> *list : {&ThePending().releases, &ThePending().finalMessages})
+        list->erase(std::remove_if(list->begin(), list->end(), isFor), list->end());
 }
 
 // What the deletions here delete in turn (a container's children, whatever a destroy
 // listener takes away) joins the lists. Each is taken off the list as it goes, so that one
-// deleted meanwhile by another's deletion (CancelDelete) is not reached again.
-void FrameScope::ReleasePending()
+// deleted meanwhile by another's deletion (CancelDelete) is not reached again. A final
+// message, which may delete its window's object and so more, comes once the rest is given
+// back.
+void FrameScope::ReleasePending(bool finalMessagesToo)
 {
     Pending &pending = ThePending();
     ++s_depth;
-    while (!pending.IsEmpty()) {
+    while (finalMessagesToo ? !pending.IsEmpty() : !pending.IsEmptyButFinalMessages()) {
         while (!pending.controls.empty()) {
             CControlUI *control = pending.controls.front();
             pending.controls.pop_front();
@@ -193,8 +213,14 @@ void FrameScope::ReleasePending()
             storage.swap(pending.storage);
             FreeInAddressOrder(storage);
         }
+        if (finalMessagesToo && pending.IsEmptyButFinalMessages() &&
+            !pending.finalMessages.empty()) {
+            const LaterRelease later = pending.finalMessages.front();
+            pending.finalMessages.pop_front();
+            later.release(later.object);
+        }
     }
-    s_pending = false;
+    s_pending = !pending.IsEmpty();
     --s_depth;
 }
 

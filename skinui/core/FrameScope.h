@@ -37,18 +37,25 @@ public:
     static bool IsAwaitingFree(const void *object);
     // Something native the running frames may still be inside of (a library, a COM object).
     static void ReleaseLater(void (*release)(void *object), void *object);
-    // Takes back what waits to be released for the object (it went some other way).
+    // A window's final message held while frames run: the object it reaches may be deleted
+    // by the program at any point outside them, so only a turn of a message loop delivers it,
+    // never a window deleted outside any message (its object may be the one being deleted).
+    static void DeliverAtLoopTurn(void (*deliver)(void *object), void *object);
+    // Takes back what waits to be released or delivered for the object (it went some other
+    // way).
     static void CancelRelease(const void *object);
 
     // Gives back what waits when no frame is on the stack: the turn of the message loop that
     // the outermost frame asked for, and a message loop that ends (no later turn may come).
     static void ReleaseIfIdle();
+    // The same from a window deleted outside any message: held final messages wait on.
+    static void ReleaseIfIdleButFinalMessages();
 
 private:
     // The outermost frame ended with something waiting: it asks for a turn of the message
     // loop, through a window of the framework.
     static void RequestRelease();
-    static void ReleasePending();
+    static void ReleasePending(bool finalMessagesToo);
 
     static int s_depth;
     static bool s_pending;

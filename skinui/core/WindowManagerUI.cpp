@@ -136,7 +136,9 @@ CWindowManagerUI::~CWindowManagerUI()
     Dismantle();
     // Deleted by the program's own code while no framework code runs (after its last message
     // loop, say), the window gives its controls back now: no later turn of a loop may come.
-    FrameScope::ReleaseIfIdle();
+    // A held final message waits on: the object it reaches may be the one whose deletion
+    // deletes this manager.
+    FrameScope::ReleaseIfIdleButFinalMessages();
 }
 
 void CWindowManagerUI::Dismantle()

@@ -86,7 +86,7 @@ void CWindowWnd::GiveFinalMessage(HWND window)
     if (m_finalWaitsForLoop && FrameScope::IsActive()) {
         m_finalWindow = window;
         m_finalWaitsInLoop = true;
-        FrameScope::ReleaseLater(&CWindowWnd::GiveHeldFinalMessage, this);
+        FrameScope::DeliverAtLoopTurn(&CWindowWnd::GiveHeldFinalMessage, this);
         return;
     }
     FrameScope frames;

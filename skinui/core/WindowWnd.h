@@ -53,7 +53,10 @@ protected:
     // message: the manager's code may be running below, outside the window's messages (the
     // message loop's translation of a key, a call of the application) when a handler it
     // reached destroys the window. The final message then waits, like what that code deleted,
-    // for the turn of the message loop that gives it back.
+    // for the turn of the message loop that gives it back. An object deleted while its final
+    // message waits (by the application, from a handler or from outside any message) never
+    // gets it: the final message is not delivered at all, neither by the object's destruction
+    // (its manager's going among it) nor later.
     void HoldFinalMessageWhileFrameworkRuns() { m_finalWaitsForLoop = true; }
 
     // Holds the final message back while code of the object runs outside its messages, as its

@@ -74,6 +74,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,8 @@ const uint32_t kDefaultFirstSeed = 1;
 const uint32_t kDefaultSeedCount = 80;
 const int kStepsPerSequence = 24;
 const int kMaxHandlerDepth = 3;
+// The title of the message boxes that steps open and close.
+const wchar_t kBoxTitle[] = L"SkinUILifetimeBox";
 const int kMaxHooks = 24;
 const int kMaxWindows = 3;
 const int kWidth = 320;
@@ -342,6 +345,7 @@ enum class Kind
     DeleteThenLoop,
     NestedLoop,
     ModalLoop,
+    CloseFromLoop,
     Input,
     ArmHook,
     Register,
@@ -413,6 +417,7 @@ const StepKind kSteps[] = {
     {Kind::NestedLoop, "NestedLoop", 3, true, "CWindowManagerUI::TranslateMessage"},
     {Kind::ModalLoop, "ModalLoop", 1, true,
      "CWindowWnd::ShowModal CWindowWnd::PostMessage CWindowWnd::SendMessage"},
+    {Kind::CloseFromLoop, "CloseFromLoop", 2, false, ""},
     {Kind::Input, "Input", 3, true,
      "CWindowManagerUI::MessageHandler *::Event *::DoEvent *::Activate *::Paint *::DoPaint "
      "*::PostPaint *::PaintStateImage *::PaintText *::PaintBkColor *::PaintBkImage "
@@ -640,11 +645,19 @@ public:
         --m_handling;
         return result;
     }
+    void Notify(NotifyMessage &message) override
+    {
+        if (onNotify)
+            onNotify(message);
+        WindowImplBase::Notify(message);
+    }
     void OnFinalMessage(HWND window) override
     {
         // The object is deleted here: its own messages must all have returned.
         if (m_handling > 0 && finalEarly)
             *finalEarly = true;
+        if (finals)
+            ++*finals;
         if (finalHook)
             finalHook->OnFinalMessage();
         WindowImplBase::OnFinalMessage(window);
@@ -655,7 +668,10 @@ public:
 
     bool *gone = nullptr;
     bool *finalEarly = nullptr;
+    int *finals = nullptr;
     Hook *finalHook = nullptr;
+    // Runs first at every notification of the window's controls.
+    std::function<void(NotifyMessage &)> onNotify;
 
 private:
     const wchar_t *m_skin;
@@ -669,6 +685,7 @@ public:
     {
         m_frame->gone = &m_gone;
         m_frame->finalEarly = &m_finalEarly;
+        m_frame->finals = &m_finals;
         m_frame->Create(nullptr, L"frame", WS_POPUP, 0, 0, 0, kWidth, kHeight);
         ShowWindow(m_frame->GetHWND(), SW_SHOWNOACTIVATE);
     }
@@ -678,6 +695,8 @@ public:
             return;
         m_frame->gone = nullptr;
         m_frame->finalEarly = nullptr;
+        m_frame->finals = nullptr;
+        m_frame->onNotify = nullptr;
         if (IsWindow(m_frame->GetHWND()))
             DestroyWindow(m_frame->GetHWND());
         else
@@ -689,6 +708,10 @@ public:
     void SetFinalHook(Hook *hook) override { m_frame->finalHook = hook; }
     void Close() { m_frame->Close(IDCANCEL); }
     bool FinalCameEarly() const { return m_finalEarly; }
+    SelfDeletingFrame *Frame() const { return m_gone ? nullptr : m_frame; }
+    // The window went and its final message, which deletes the object, has not come yet.
+    bool AwaitsFinal() const { return !m_gone && !m_frame->GetHWND(); }
+    int Finals() const { return m_finals; }
     // Left to leak after a failed check: nothing of it is to run any more.
     void Abandon() { m_gone = true; }
 
@@ -696,6 +719,7 @@ private:
     SelfDeletingFrame *m_frame;
     bool m_gone = false;
     bool m_finalEarly = false;
+    int m_finals = 0;
 };
 
 // ---- Steps through the public functions of the controls ----
@@ -850,6 +874,7 @@ public:
             SomeInput(window, 3);
         TestWindow::PumpPending();
         CheckDeletedGivenBack();
+        CheckFinalMessagesCame();
         Settle();
         return Check();
     }
@@ -930,6 +955,9 @@ public:
             break;
         case Kind::ModalLoop:
             ModalLoop();
+            break;
+        case Kind::CloseFromLoop:
+            CloseFromLoop();
             break;
         case Kind::Input: {
             std::vector<int> windows = LiveWindows();
@@ -1893,6 +1921,132 @@ private:
         frame->ShowModal();
     }
 
+    // Closes a window (a frame, which holds its final message, when there is one) from a loop
+    // the step runs, from inside whatever handler runs the step: a framework dialog's modal
+    // loop (the dialog owned by that window, by another one or by none) whose timer or focus
+    // change closes it, a message box's loop during which the window's own timer closes it,
+    // or a nested loop that ends before the handler returns. The window's final message must
+    // come once, at the turn of the loop after the step (CheckFinalMessagesCame).
+    void CloseFromLoop()
+    {
+        if (m_depth > 1)
+            return;
+        const std::vector<int> windows = LiveWindows();
+        if (windows.empty())
+            return;
+        std::vector<int> frames;
+        for (int index : windows)
+            if (m_windows[index]->IsFrame())
+                frames.push_back(index);
+        const int target =
+            frames.empty() ? windows[Below(windows.size())] : frames[Below(frames.size())];
+        const int owner = Chance(2) ? target : Chance(2) ? windows[Below(windows.size())] : -1;
+        const HWND targetWindow = m_windows[target]->Handle();
+        const HWND ownerWindow = owner < 0 ? nullptr : m_windows[owner]->Handle();
+        auto *targetFrame =
+            frames.empty() ? nullptr : static_cast<FrameSeat *>(m_windows[target].get());
+        const int how = static_cast<int>(Below(targetFrame ? 4 : 3));
+        const int way = static_cast<int>(Below(3));
+        const char *const kHows[] = {"a dialog's timer", "a dialog's focus change", "a nested loop",
+                                     "the window's timer in a message box"};
+        const char *const kWays[] = {"DestroyWindow", "post WM_CLOSE", "send WM_CLOSE"};
+        Note("  close " + std::to_string(target) + " by " + kWays[way] + " from " + kHows[how] +
+             (owner < 0 ? std::string(", owner none") : ", owner " + std::to_string(owner)));
+        auto fired = std::make_shared<bool>(false);
+        auto close = [targetWindow, way, fired] {
+            if (*fired)
+                return false;
+            *fired = true;
+            if (!IsWindow(targetWindow))
+                return true;
+            if (way == 0)
+                DestroyWindow(targetWindow);
+            else if (way == 1)
+                PostMessageW(targetWindow, WM_CLOSE, 0, 0);
+            else
+                SendMessageW(targetWindow, WM_CLOSE, 0, 0);
+            return true;
+        };
+        if (how == 2) {
+            close();
+            NestedLoop();
+        } else if (how == 3) {
+            CloseFromMessageBox(*targetFrame, ownerWindow, close);
+        } else {
+            CloseFromDialog(ownerWindow, how == 1, close);
+        }
+    }
+
+    // A framework dialog's modal loop: at the dialog's timer, or at the focus change that a
+    // Tab key posted to it makes (its timer stands in after a few ticks), the window closes,
+    // and the dialog after it.
+    void CloseFromDialog(HWND owner, bool byFocus, const std::function<bool()> &close)
+    {
+        auto *dialog = new SelfDeletingFrame(kSmallSkin);
+        const HWND dialogWindow = dialog->Create(owner, L"closing", WS_POPUP, 0, 0, 0, 80, 60);
+        if (!dialogWindow)
+            return;
+        auto ticks = std::make_shared<int>(0);
+        dialog->onNotify = [byFocus, close, dialogWindow, ticks](NotifyMessage &message) {
+            const bool timer = message.type == L"timer";
+            const bool focus = message.type == L"setfocus" || message.type == L"killfocus";
+            if (timer)
+                ++*ticks;
+            if ((byFocus ? focus || *ticks > 5 : timer) && close())
+                PostMessageW(dialogWindow, WM_CLOSE, 0, 0);
+        };
+        CWindowManagerUI &manager = dialog->GetManager();
+        manager.SetTimer(manager.GetRoot(), 1, 10);
+        if (byFocus)
+            PostMessageW(dialogWindow, WM_KEYDOWN, VK_TAB, 1);
+        Note("  ShowModal a dialog");
+        dialog->ShowModal();
+    }
+
+    // A message box's loop: the window's own timer closes it, and a timer of the thread closes
+    // the box once the window is closed (or went some other way).
+    void CloseFromMessageBox(FrameSeat &target, HWND owner, const std::function<bool()> &close)
+    {
+        SelfDeletingFrame *frame = target.Frame();
+        CControlUI *root = frame ? frame->GetManager().GetRoot() : nullptr;
+        if (!root)
+            return;
+        const HWND targetWindow = frame->GetHWND();
+        auto closed = std::make_shared<bool>(false);
+        frame->onNotify = [close, closed](NotifyMessage &message) {
+            if (message.type == L"timer" && close())
+                *closed = true;
+        };
+        frame->GetManager().SetTimer(root, 0x51, 10);
+        static std::function<void()> boxTick;
+        boxTick = [closed, targetWindow] {
+            if (!*closed && IsWindow(targetWindow))
+                return;
+            EnumThreadWindows(
+                GetCurrentThreadId(),
+                [](HWND window, LPARAM) -> BOOL {
+                    wchar_t title[32] = {};
+                    GetWindowTextW(window, title, 32);
+                    if (std::wcscmp(title, kBoxTitle) == 0)
+                        PostMessageW(window, WM_COMMAND, IDOK, 0);
+                    return TRUE;
+                },
+                0);
+        };
+        const UINT_PTR tick = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (boxTick)
+                boxTick();
+        });
+        Note("  MessageBox");
+        MessageBoxW(owner, L"closing", kBoxTitle, MB_OK);
+        KillTimer(nullptr, tick);
+        boxTick = nullptr;
+        // The window went some other way first: its handler is no more to run.
+        if (SelfDeletingFrame *still = target.Frame())
+            if (still->GetHWND() == targetWindow)
+                still->onNotify = nullptr;
+    }
+
     void ArmHook()
     {
         if (m_hooks.size() >= kMaxHooks)
@@ -2629,6 +2783,22 @@ private:
         }
     }
 
+    // Every frame that went got its final message once the loop turned with no framework code
+    // on the stack: once at most, as it deletes the object.
+    void CheckFinalMessagesCame()
+    {
+        for (size_t i = 0; i < m_windows.size(); ++i) {
+            auto *frame = dynamic_cast<FrameSeat *>(m_windows[i].get());
+            if (frame && frame->AwaitsFinal())
+                Fail("a window went and its final message had not come when the message loop "
+                     "turned with no framework code running (window " +
+                     std::to_string(i) + ")");
+            if (frame && frame->Finals() > 1)
+                Fail("a window got its final message more than once (window " + std::to_string(i) +
+                     ")");
+        }
+    }
+
     // Windows that went (closed by a step or a handler) are deleted the test's way.
     void Settle()
     {
@@ -2639,6 +2809,10 @@ private:
                 Fail("a window's final message, which deletes its object, came while a message "
                      "of the window was being handled (window " +
                      std::to_string(i) + ")");
+            // A frame whose final message is still held stays, to be checked at the next
+            // turn of the loop.
+            if (frame && frame->AwaitsFinal())
+                continue;
             if (m_windows[i] && !m_windows[i]->Handle())
                 m_windows[i].reset();
         }
