@@ -23,6 +23,8 @@ import re
 import signal
 import subprocess
 import sys
+import threading
+import time
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -654,19 +656,38 @@ def stop_on_signal(number, _frame):
     raise Stopped(f"signal {number}")
 
 
-def run_bounded(command, log, timeout, cwd=None):
+def copy_output(output, log, fails, failed):
+    for line in output:
+        log.write(line.decode("utf-8", "replace"))
+        if fails and fails.search(line):
+            failed.set()
+
+
+def run_bounded(command, log, timeout, cwd=None, fails=None):
     """The status of command, run in a session of its own with its output in log; None when it
-    ran past timeout. Its process group is ended with it when it has to be stopped."""
+    ran past timeout. With fails, a bytes regex, it is ended at the first line of its output
+    that matches, as failed (-1). Its process group is ended with it when it has to stop."""
     log.write(f"\n$ {' '.join(command)}\n")
     log.flush()
-    process = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=log,
+    process = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, start_new_session=True)
+    failed = threading.Event()
+    copier = threading.Thread(target=copy_output, args=(process.stdout, log, fails, failed),
+                              daemon=True)
+    copier.start()
+    deadline = time.monotonic() + timeout
     try:
-        return process.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return None
+        while process.poll() is None:
+            if failed.wait(0.2):
+                return -1
+            if time.monotonic() > deadline:
+                return None
+        return -1 if failed.is_set() else process.returncode
     finally:
         end_group(process)
+        # What the command started may hold its output open a while longer.
+        copier.join(timeout=10)
+        log.flush()
 
 
 def end_group(process):
@@ -688,10 +709,14 @@ def build(args, log):
     return run_bounded(command, log, args.build_timeout) == 0
 
 
+# ctest's line for a test that failed, timed out or crashed; the first one decides.
+FAILED_TEST = re.compile(rb"^\s*\d+/\d+ Test +#\d+: .*(\*\*\*|Subprocess aborted)")
+
+
 def run_tests(args, log):
     """'passed', 'failed' or 'timed out'."""
     command = ["ctest", "-R", args.tests, "--output-on-failure", "-j", str(args.test_jobs)]
-    status = run_bounded(command, log, args.timeout, cwd=args.build_dir)
+    status = run_bounded(command, log, args.timeout, cwd=args.build_dir, fails=FAILED_TEST)
     return "timed out" if status is None else "passed" if status == 0 else "failed"
 
 
