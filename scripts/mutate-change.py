@@ -716,6 +716,8 @@ FAILED_TEST = re.compile(rb"^\s*\d+/\d+ Test +#\d+: .*(\*\*\*|Subprocess aborted
 def run_tests(args, log):
     """'passed', 'failed' or 'timed out'."""
     command = ["ctest", "-R", args.tests, "--output-on-failure", "-j", str(args.test_jobs)]
+    if args.own_pid_namespace:
+        command = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"] + command
     status = run_bounded(command, log, args.timeout, cwd=args.build_dir, fails=FAILED_TEST)
     return "timed out" if status is None else "passed" if status == 0 else "failed"
 
@@ -790,6 +792,10 @@ def parse_arguments():
     parser.add_argument("--build-timeout", type=float, default=3600)
     parser.add_argument("--jobs", type=int, default=4, help="build jobs (default 4)")
     parser.add_argument("--test-jobs", type=int, default=1, help="ctest -j (default 1)")
+    parser.add_argument("--own-pid-namespace", action="store_true",
+                        help="run the tests in a process namespace of their own (needs root or "
+                             "user namespaces): a slip in code that signals processes may "
+                             "otherwise signal any process the tests may signal")
     parser.add_argument("--no-baseline", action="store_true",
                         help="skip the build and test run without any slip first")
     return parser.parse_args()
