@@ -251,6 +251,7 @@ private slots:
             << "exchange at mode change" << false;
         QTest::newRow("a listing cut short") << "cut listing" << false;
         QTest::newRow("a tree of 10,000 levels") << "deep" << true;
+        QTest::newRow("2,000 folders side by side") << "wide" << true;
         QTest::newRow("a folder moved elsewhere while the removal works below it")
             << "moved out" << false;
     }
@@ -719,6 +720,14 @@ private:
             makeFile(fresh + "page-1.png");
         } else if (shape == "deep") {
             makeDeepTree(fresh + "engine", users, 10000);
+        } else if (shape == "wide") {
+            // More folders than the limit of open files: the removal goes into and out of each.
+            QVERIFY(::mkdir((fresh + "engine").constData(), 0700) == 0);
+            for (int i = 0; i < 2000; ++i) {
+                const QByteArray folder = fresh + "engine/" + QByteArray::number(i);
+                QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+                makeFile(folder + "/page.png");
+            }
         } else if (shape == "moved out") {
             // Far deeper than the removal holds folders open, so that it climbs back through "..".
             makeDeepTree(fresh + "engine", users, 50);
