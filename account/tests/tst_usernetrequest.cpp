@@ -241,8 +241,9 @@ private slots:
     }
 
     // A refresh asked for just after a result comes while the thread of the last start may
-    // still be on its way out: the fetch is made all the same.
-    void aStartWhileTheLastIsEndingIsNotLost()
+    // still be on its way out: the fetch is made all the same, and once only, so that the
+    // thread's later ends do not start it again and again.
+    void aStartWhileTheLastIsEndingIsMadeOnce()
     {
         server->script(infoPath, {StubServiceServer::json(
                                      "{\"code\":0,\"data\":{\"id\":1,\"nickname\":\"a\"}}")});
@@ -265,8 +266,12 @@ private slots:
         firstRunning.acquire();
         request.start(QThread::InheritPriority);
         secondAskedFor.release();
-        QVERIFY(QTest::qWaitFor([&] { return results.size() == 2; }, testWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return results.size() >= 2; }, testWaitMs));
+        // A fetch from the stand-in takes milliseconds, so a start made again on every end
+        // would bring many more within this quiet time.
+        QTest::qWait(1500);
         QCOMPARE(server->requestsFor(infoPath).size(), 2);
+        QCOMPARE(results.size(), 2);
     }
 
     void clearedDetailsAreEmpty()
