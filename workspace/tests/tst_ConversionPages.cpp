@@ -1427,6 +1427,48 @@ private slots:
             QCOMPARE(statePage(kind->row(page(), i)), 0);
     }
 
+    void rowStartedAloneTellsEachTime_data()
+    {
+        QTest::addColumn<const PageKind *>("kind");
+        QTest::addColumn<bool>("convertAllFirst");
+        for (const PageKind *kind : bothPages()) {
+            QTest::addRow("%s, rows alone", kind->name) << kind << false;
+            QTest::addRow("%s, after a convert-all that told", kind->name) << kind << true;
+        }
+    }
+
+    // A row started on its own is an action of its own: each one started into a folder that
+    // cannot be written into tells the user, however often a row alone or a convert-all that
+    // has ended told it before.
+    void rowStartedAloneTellsEachTime()
+    {
+        QFETCH(const PageKind *, kind);
+        QFETCH(bool, convertAllFirst);
+        QVERIFY(addRows(kind, {"a", "b"}));
+        const QString folder = writeOnlyFolder();
+        writeConfigValue("convert", "FileConvertOutPutDir", folder);
+
+        // Shared with the answers, which may still wait when the case ends.
+        const auto notices = std::make_shared<QStringList>();
+        noteEveryNotice(notices, std::make_shared<int>(-1));
+        const PlainUserRights asAUser;
+        int told = 0;
+        if (convertAllFirst) {
+            emit child<ImageWordButton>(page(), "imgbtn_allconvert")->ClickButtonSignal();
+            // Every row started: the convert-all has ended.
+            QVERIFY(QTest::qWaitFor([&] { return startedRows() == 2 && notices->size() == 1; },
+                                    kWaitMs));
+            told = 1;
+        }
+        for (int i = 0; i < 2; ++i) {
+            kind->startConversion(kind->row(page(), i));
+            ++told;
+            QVERIFY2(QTest::qWaitFor([&] { return notices->size() == told; }, kWaitMs),
+                     qPrintable(QString("row %1 started alone told nothing").arg(i)));
+        }
+        QCOMPARE(notices->count("无法写入文件夹 " + PageSupport::shownPath(folder)), told);
+    }
+
     void setAllNeedsTheMainWindow()
     {
         const PageKind *kind = pdfToFilePage();
