@@ -288,6 +288,15 @@ private slots:
                                   ending == "crashed"            ? QString("abort")
                                   : ending == "ended on its own" ? QString("exit 0")
                                                                  : "sleep " + untilStopped});
+        // The program's own TMPDIR, which the engine's must stand in place of.
+        const QByteArray programTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(QDir::tempPath()));
+        const auto restoreTemp = qScopeGuard([&] {
+            if (programTemp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", programTemp);
+        });
         auto engine = std::make_unique<EngineProcess>(EngineProcess::Output::Discarded);
         QSignalSpy ends(engine.get(), &EngineProcess::finished);
         const int runsBefore = m_engine.runs().size();
