@@ -192,11 +192,13 @@ void FrameScope::CancelRelease(const void *object)
 // listener takes away) joins the lists. Each is taken off the list as it goes, so that one
 // deleted meanwhile by another's deletion (CancelDelete) is not reached again. A final
 // message, which may delete its window's object and so more, comes once the rest is given
-// back.
+// back. The release is a frame of its own: what it leaves (the final messages a manager's
+// deletion holds back) asks for a turn of the loop as it ends, since a loop that a handler
+// here ran may have turned the request that was on its way.
 void FrameScope::ReleasePending(bool finalMessagesToo)
 {
     Pending &pending = ThePending();
-    ++s_depth;
+    FrameScope frames;
     while (finalMessagesToo ? !pending.IsEmpty() : !pending.IsEmptyButFinalMessages()) {
         while (!pending.controls.empty()) {
             CControlUI *control = pending.controls.front();
@@ -221,7 +223,6 @@ void FrameScope::ReleasePending(bool finalMessagesToo)
         }
     }
     s_pending = !pending.IsEmpty();
-    --s_depth;
 }
 
 } // namespace SkinUI

@@ -1,6 +1,8 @@
+#include "ContainerUI.h"
 #include "ControlUI.h"
 #include "DialogBuilder.h"
 #include "FreedMemoryWatch.h"
+#include "Listener.h"
 #include "OptionUI.h"
 #include "TestWindow.h"
 #include "WindowImplBase.h"
@@ -309,4 +311,42 @@ TEST(FinalMessageHold, AWindowObjectDeletedWhileItsFinalMessageIsHeldNeverGetsIt
         TestWindow::PumpPending();
         EXPECT_EQ(0, finals);
     }
+}
+
+// A manager deleted by the program outside any message gives back what waits, but holds the
+// final messages back. A destroy listener it reaches there may run a loop of its own, which
+// turns the request for the loop's turn that was on its way, and then destroy a window that
+// holds its final message: that message still comes, at the next turn of the loop.
+TEST(FinalMessageHold, AFinalMessageHeldWhileAManagerGoesComesAtTheNextTurn)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    FreedMemoryWatch freed;
+    int goingFinals = 0;
+    bool intoDestruction = false;
+    auto *going = new HoldingWindow(goingFinals, intoDestruction);
+    HWND goingWindow = going->Create(nullptr, L"going", WS_POPUP, 0, 0, 0, 200, 120);
+    ASSERT_NE(nullptr, goingWindow);
+    int finals = 0;
+    bool early = false;
+    auto *frame = new CountingFrame(finals, early);
+    HWND window = frame->Open(nullptr);
+    ASSERT_NE(nullptr, window);
+    Listener closeFrame([&](void *) {
+        TestWindow::PumpPending();
+        DestroyWindow(window);
+        return true;
+    });
+    CControlUI *b = going->Manager().FindControlByName(L"b");
+    ASSERT_NE(nullptr, b);
+    b->DestroyListeners.Add(closeFrame.Delegate());
+    // Taken out by a call of the program, the control and its listener wait for the loop.
+    static_cast<CContainerUI *>(b->GetParent())->Remove(b);
+    ASSERT_FALSE(freed.Contains(b));
+    DestroyWindow(goingWindow);
+    delete going;
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(TestWindow::PumpUntil([&] { return finals > 0; }));
+    TestWindow::PumpPending();
+    EXPECT_EQ(1, finals);
+    EXPECT_FALSE(early);
 }
