@@ -31,14 +31,11 @@ struct Pending
     std::deque<LaterRelease> finalMessages;
     std::vector<void *> storage;
 
-    bool IsEmpty() const
-    {
-        return controls.empty() && releases.empty() && finalMessages.empty() && storage.empty();
-    }
     bool IsEmptyButFinalMessages() const
     {
         return controls.empty() && releases.empty() && storage.empty();
     }
+    bool IsEmpty() const { return IsEmptyButFinalMessages() && finalMessages.empty(); }
 };
 
 Pending &ThePending()
