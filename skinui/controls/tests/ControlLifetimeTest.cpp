@@ -2016,7 +2016,13 @@ TEST(ControlLifetime, LaterNotifiersNeverGetASenderThatWasFreed)
                           Container(w, L"home")->Remove(b, true);
                           delete b;
                       }},
-                     {"Delete", [](TestWindow &, CControlUI *b) { b->Delete(); }}};
+                     {"Delete", [](TestWindow &, CControlUI *b) { b->Delete(); }},
+                     // The other window's manager, going while the click runs, leaves what
+                     // waits to the message loop.
+                     {"Delete, then another window deleted", [](TestWindow &, CControlUI *b) {
+                          b->Delete();
+                          delete new TestWindow{100, 50};
+                      }}};
     for (const auto &deletion : deletions) {
         SCOPED_TRACE(deletion.first);
         FreedMemoryWatch freed;
